@@ -1,0 +1,38 @@
+#include "core/stat.h"
+
+const std::array<const char*, kWeightCount> kWeightKeys = {
+    "STAT_WEIGHT_YELLOW_HIT", "STAT_WEIGHT_SPELL_HIT", "STAT_WEIGHT_WHITE_HIT",
+    "STAT_WEIGHT_MAS",        "STAT_WEIGHT_HAS",       "STAT_WEIGHT_EXP",
+    "STAT_WEIGHT_CRI",        "STAT_WEIGHT_SPI",       "STAT_WEIGHT_DOD",
+    "STAT_WEIGHT_PAR",
+};
+
+int32_t StatOfWeight(int position) {
+  static constexpr int32_t kStats[kWeightCount] = {
+      STAT_HIT, STAT_HIT, STAT_HIT, STAT_MAS, STAT_HAS,
+      STAT_EXP, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR,
+  };
+  return kStats[position];
+}
+
+const char* StatName(int32_t stat) {
+  static const char* const kNames[kStatCount] = {
+      "정신", "회피", "무막", "적중", "치명", "가속", "숙련", "특화",
+  };
+  return (stat >= 0 && stat < kStatCount) ? kNames[stat] : "";
+}
+
+const char* StatSummaryFormat(int32_t stat) {
+  static const char* const kFormats[kStatCount] = {
+      "정신 : %4.0f", "회피 : %4.0f", "무막 : %4.0f", "적중 : %4.0f",
+      "치명 : %4.0f", "가속 : %4.0f", "숙련 : %4.0f", "특화 : %4.0f",
+  };
+  return (stat >= 0 && stat < kStatCount) ? kFormats[stat] : "";
+}
+
+const char* WeaponKindLabel(int kind) {
+  static const char* const kLabels[kWeaponKindCount] = {
+      "단검", "도끼", "장착 무기", "둔기", "도검",
+  };
+  return (kind >= 0 && kind < kWeaponKindCount) ? kLabels[kind] : "";
+}

@@ -1,0 +1,101 @@
+#ifndef REFORGE_CORE_STAT_H_
+#define REFORGE_CORE_STAT_H_
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The eight secondary stats, by the code every file, page and plan uses.
+enum StatType : int32_t {
+  STAT_SPI = 0,
+  STAT_DOD = 1,
+  STAT_PAR = 2,
+  STAT_HIT = 3,
+  STAT_CRI = 4,
+  STAT_HAS = 5,
+  STAT_EXP = 6,
+  STAT_MAS = 7,
+};
+constexpr int kStatCount = 8;
+// The `_dst_type` of an item without a reforge target.
+constexpr int32_t kNoStat = 9;
+
+// Positions of a weight set. Hit has three tiers, so these do not follow
+// the stat codes.
+enum WeightIndex : int32_t {
+  WEIGHT_YELLOW_HIT = 0,
+  WEIGHT_SPELL_HIT = 1,
+  WEIGHT_WHITE_HIT = 2,
+  WEIGHT_MAS = 3,
+  WEIGHT_HAS = 4,
+  WEIGHT_EXP = 5,
+  WEIGHT_CRI = 6,
+  WEIGHT_SPI = 7,
+  WEIGHT_DOD = 8,
+  WEIGHT_PAR = 9,
+};
+constexpr int kWeightCount = 10;
+
+enum TalentSpec : int32_t {
+  SPEC_NONE = 0,
+  SPEC_ASSASSINATION = 1,
+  SPEC_COMBAT = 2,
+  SPEC_SUBTLETY = 3,
+};
+
+enum WeaponKind : int32_t {
+  WEAPON_DAGGER = 0,
+  WEAPON_AXE = 1,
+  WEAPON_FIST = 2,
+  WEAPON_MACE = 3,
+  WEAPON_SWORD = 4,
+};
+constexpr int kWeaponKindCount = 5;
+
+struct StatValue {
+  int32_t _type = STAT_SPI;
+  float _value = 0.0f;
+};
+
+struct Equipment {
+  std::string _gear_type;
+  std::vector<StatValue> _stat_vect;
+  int32_t _src_pos = -1;
+  int32_t _dst_type = kNoStat;
+  bool _reforge = false;
+  int32_t _reforge_src = -1;
+  int32_t _reforge_dst = -1;
+};
+
+struct CachedItem {
+  int32_t _item_id = 0;
+  int32_t _random_enchant = 0;
+  std::string _gear_type;
+  std::vector<StatValue> _stat_vect;
+};
+
+// Settings keys of the ten weight positions, in WeightIndex order.
+extern const std::array<const char*, kWeightCount> kWeightKeys;
+
+// The stat code that the weight at `position` applies to (0..2 all give hit).
+int32_t StatOfWeight(int position);
+
+// The stat's label in the plan ("정신" .. "특화"), CP949.
+const char* StatName(int32_t stat);
+
+// The item-summary format of the stat ("정신 : %4.0f" ..), CP949.
+const char* StatSummaryFormat(int32_t stat);
+
+// Label of a weapon kind, CP949 ("단검" ..).
+const char* WeaponKindLabel(int kind);
+
+// The rating a reforge moves out of a source amount: 40 % (the float 0.4,
+// multiplied in double) truncated toward zero.
+inline float ReforgeAmount(float source) {
+  return static_cast<float>(
+      std::trunc(static_cast<double>(source) * static_cast<double>(0.4f)));
+}
+
+#endif  // REFORGE_CORE_STAT_H_

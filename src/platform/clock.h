@@ -1,0 +1,17 @@
+#ifndef REFORGE_PLATFORM_CLOCK_H_
+#define REFORGE_PLATFORM_CLOCK_H_
+
+#include <cstdint>
+
+namespace platform {
+
+// Milliseconds since an arbitrary start; wraps at 2^32, so only unsigned
+// differences of two readings mean anything.
+uint32_t MillisecondClock();
+
+// Number of processors the system reports; at least 1.
+uint32_t ProcessorCount();
+
+}  // namespace platform
+
+#endif  // REFORGE_PLATFORM_CLOCK_H_

@@ -1,0 +1,109 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// Console attribute to an ANSI select-graphic-rendition sequence. The
+// console's bit order (blue 1, green 2, red 4) is the reverse of ANSI's.
+std::string AnsiColour(uint16_t attribute) {
+  if (attribute == ATTR_NORMAL) return "\x1b[0m";
+  const int ansi = ((attribute & 4) ? 1 : 0) | ((attribute & 2) ? 2 : 0) | ((attribute & 1) ? 4 : 0);
+  const int base = (attribute & 8) ? 90 : 30;
+  return "\x1b[0;" + std::to_string(base + ansi) + "m";
+}
+
+// A terminal has no cheap way to tell where its cursor is, so the position
+// is the one this process's own output has led to: rows count the line ends
+// written, columns the bytes since the last one (a CP949 byte is one screen
+// column). Moves are then relative, which stays right when the screen
+// scrolls.
+class PosixConsole final : public Console {
+ public:
+  PosixConsole() : _output_is_terminal(isatty(STDOUT_FILENO) == 1), _input_is_terminal(isatty(STDIN_FILENO) == 1) {}
+
+  void Write(std::string_view text) override {
+    for (const char c : text) {
+      if (c == '\n') {
+        ++_position.row;
+        _position.column = 0;
+      } else {
+        ++_position.column;
+      }
+    }
+    WriteAll(STDOUT_FILENO, Cp949ToUtf8(text));
+  }
+
+  void SetAttribute(uint16_t attribute) override {
+    if (_output_is_terminal) WriteAll(STDOUT_FILENO, AnsiColour(attribute));
+  }
+
+  std::optional<CursorPosition> GetCursor() override {
+    if (!_output_is_terminal) return std::nullopt;
+    return _position;
+  }
+
+  void SetCursor(CursorPosition position) override {
+    if (!_output_is_terminal) return;
+    std::string moves;
+    const int up = _position.row - position.row;
+    if (up > 0) moves += "\x1b[" + std::to_string(up) + "A";
+    if (up < 0) moves += "\x1b[" + std::to_string(-up) + "B";
+    moves += "\r";
+    if (position.column > 0) moves += "\x1b[" + std::to_string(position.column) + "C";
+    WriteAll(STDOUT_FILENO, moves);
+    _position = position;
+  }
+
+  void WaitKey() override {
+    if (!_input_is_terminal) {
+      char byte;
+      while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+      }
+      return;
+    }
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    // One read takes a whole key, also one that sends an escape sequence.
+    char key[16];
+    while (read(STDIN_FILENO, key, sizeof key) < 0 && errno == EINTR) {
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  }
+
+ private:
+  const bool _output_is_terminal;
+  const bool _input_is_terminal;
+  CursorPosition _position;
+};
+
+}  // namespace
+
+Console& StandardConsole() {
+  static PosixConsole console;
+  return console;
+}
+
+}  // namespace platform

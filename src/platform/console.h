@@ -1,0 +1,50 @@
+#ifndef REFORGE_PLATFORM_CONSOLE_H_
+#define REFORGE_PLATFORM_CONSOLE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// Console text attributes: foreground bits 1 blue, 2 green, 4 red,
+// 8 intensity.
+enum ConsoleAttribute : uint16_t {
+  ATTR_CYAN = 0x03,
+  ATTR_DARK_YELLOW = 0x06,
+  ATTR_NORMAL = 0x07,
+  ATTR_BRIGHT_GREEN = 0x0A,
+  ATTR_BRIGHT_RED = 0x0C,
+  ATTR_BRIGHT_WHITE = 0x0F,
+};
+
+struct CursorPosition {
+  int column = 0;
+  int row = 0;
+};
+
+// The console window the tool talks to. Text is narrow CP949; an
+// implementation converts it to whatever its device shows.
+class Console {
+ public:
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  virtual ~Console() = default;
+
+  virtual void Write(std::string_view text) = 0;
+  virtual void SetAttribute(uint16_t attribute) = 0;
+  // Empty when the output is no screen (a file or a pipe): then there is
+  // no cursor, and whoever wanted to move it leaves the output as it is.
+  virtual std::optional<CursorPosition> GetCursor() = 0;
+  virtual void SetCursor(CursorPosition position) = 0;
+  // Waits for one key without echo. Never blocks once input has ended.
+  virtual void WaitKey() = 0;
+};
+
+// The process's standard output and input. Lives for the whole process.
+Console& StandardConsole();
+
+}  // namespace platform
+
+#endif  // REFORGE_PLATFORM_CONSOLE_H_

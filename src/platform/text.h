@@ -1,0 +1,23 @@
+#ifndef REFORGE_PLATFORM_TEXT_H_
+#define REFORGE_PLATFORM_TEXT_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// CP949 to UTF-8. Bytes that are no CP949 character are dropped.
+std::string Cp949ToUtf8(std::string_view cp949);
+
+// UTF-8 to CP949; empty when the text is no valid UTF-8 or holds a
+// character that CP949 cannot represent.
+std::optional<std::string> Utf8ToCp949(std::string_view utf8);
+
+// Narrow program text as it goes to a text file of this platform (the file
+// is opened in text mode, so line ends are the platform's own).
+std::string ToFileText(std::string_view cp949);
+
+}  // namespace platform
+
+#endif  // REFORGE_PLATFORM_TEXT_H_
