@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "core/reforge_calculator.h"
+#include "support/setting_reports.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Reports = std::vector<std::pair<int, std::string>>;
+
+std::vector<std::pair<int32_t, float>> Stats(const Equipment& item) {
+  std::vector<std::pair<int32_t, float>> stats;
+  for (const StatValue& s : item._stat_vect) stats.emplace_back(s._type, s._value);
+  return stats;
+}
+
+class AdvancedOptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SettingReports().clear();
+    _calculator._setting_error_callback = RecordSettingReport;
+  }
+  bool Load(const std::string& text) { return _calculator.LoadAdvancedOption(_dir.Write("advanced.txt", text)); }
+
+  TempDir _dir;
+  ReforgeCalculator _calculator;
+};
+
+TEST_F(AdvancedOptionTest, ReadsFlatValuesAndItemsInStatOrder) {
+  ASSERT_TRUE(Load(
+      "USE_EASY_OPTION = 0\n"
+      "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
+      "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
+      "CURRENT_HIT = 850\n"
+      "GEAR_TYPE = 머리\nSTAT_MAS = 80\nSTAT_HIT = 100\nSTAT_CRI = 120\nSTAT_HIT = 5\nREFORGE_SRC = 1\nREFORGE_DST = 2\n"
+      "GEAR_TYPE = 단검\nREFORGE = 1\n"
+      "CURRENT_EXP = 400 // flat keys after the first block are still found\n"));
+  EXPECT_EQ(_calculator._weight_vect, (std::vector<float>{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0.25f}));
+  EXPECT_EQ(_calculator._cap_yellow_hit, 900.0f);
+  EXPECT_EQ(_calculator._cap_spell_hit, 1700.0f);
+  EXPECT_EQ(_calculator._cap_white_hit, 3200.0f);
+  EXPECT_EQ(_calculator._cap_exp, 780.0f);
+  EXPECT_EQ(_calculator._current_hit, 850.0f);
+  EXPECT_EQ(_calculator._current_exp, 400.0f);
+  ASSERT_EQ(_calculator._equipment_vect.size(), 2u);
+  const Equipment& head = _calculator._equipment_vect[0];
+  EXPECT_EQ(head._gear_type, "머리");
+  EXPECT_EQ(Stats(head), (std::vector<std::pair<int32_t, float>>{{STAT_HIT, 100}, {STAT_CRI, 120}, {STAT_MAS, 80}}));
+  EXPECT_EQ(head._reforge_src, 1);
+  EXPECT_EQ(head._reforge_dst, 2);
+  EXPECT_FALSE(head._reforge);
+  EXPECT_EQ(head._src_pos, -1);
+  EXPECT_EQ(head._dst_type, kNoStat);
+  const Equipment& dagger = _calculator._equipment_vect[1];
+  EXPECT_TRUE(dagger._reforge);
+  EXPECT_TRUE(dagger._stat_vect.empty());
+  EXPECT_EQ(dagger._reforge_src, -1);
+  EXPECT_TRUE(SettingReports().empty() ||
+              std::all_of(SettingReports().begin(), SettingReports().end(),
+                          [](const auto& r) { return r.first == 2 || r.first == 4; }));
+}
+
+TEST_F(AdvancedOptionTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {
+  ASSERT_TRUE(Load("STAT_HIT = 10\nGEAR_TYPE = A\nSTAT_CRI = 5\n"));
+  ASSERT_EQ(_calculator._equipment_vect.size(), 1u);
+  EXPECT_EQ(Stats(_calculator._equipment_vect[0]), (std::vector<std::pair<int32_t, float>>{{STAT_CRI, 5}}));
+}
+
+TEST_F(AdvancedOptionTest, EasyOptionAloneIsEnough) {
+  ASSERT_TRUE(Load("USE_EASY_OPTION = 1\n"));
+  EXPECT_TRUE(_calculator._use_easy_option);
+  EXPECT_TRUE(_calculator._equipment_vect.empty());
+  EXPECT_EQ(_calculator._weight_vect, std::vector<float>(10, 0.0f));
+}
+
+struct FailureCase {
+  const char* name;
+  std::string text;
+  Reports shown;  // the reports the user sees
+  size_t items;
+};
+
+TEST_F(AdvancedOptionTest, Failures) {
+  const std::vector<FailureCase> cases = {
+      {"item key without any block", "CAP_EXP = 781\nREFORGE = 1\n", {{5, "REFORGE"}}, 0},
+      // The loop stops before any item key is asked for, so they are
+      // unexpected too.
+      {"two-word label", "GEAR_TYPE = 장착 무기\nSTAT_HIT = 10\n", {{3, "GEAR_TYPE"}, {5, "STAT_HIT"}}, 0},
+      {"unknown key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", {{5, "CAP_EXPERTISE"}}, 0},
+      {"letters for a number", "GEAR_TYPE = A\nSTAT_HIT = ten\n", {{3, "STAT_HIT"}}, 1},
+      {"infinite weight", "STAT_WEIGHT_MAS = inf\n", {{3, "STAT_WEIGHT_MAS"}}, 0},
+      {"bool other than 0 or 1", "USE_EASY_OPTION = 2\n", {{3, "USE_EASY_OPTION"}}, 0},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingReports().clear();
+    EXPECT_FALSE(Load(c.text));
+    Reports shown;
+    for (const auto& report : SettingReports()) {
+      if (report.first != 2 && report.first != 4) shown.push_back(report);
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(_calculator._equipment_vect.size(), c.items);
+  }
+}
+
+TEST_F(AdvancedOptionTest, MissingFileLeavesNoItems) {
+  _calculator._equipment_vect.resize(3);
+  EXPECT_FALSE(_calculator.LoadAdvancedOption((_dir.path() / "none.txt").string()));
+  EXPECT_TRUE(_calculator._equipment_vect.empty());
+  EXPECT_EQ(SettingReports(), (Reports{{1, (_dir.path() / "none.txt").string()}}));
+}
+
+TEST_F(AdvancedOptionTest, CacheBlocks) {
+  ASSERT_TRUE(_calculator.LoadCache(_dir.Write("cache.txt",
+                                               "ITEM_ID = 101\nGEAR_TYPE = 단검\nSTAT_HAS = 120\nSTAT_HIT = 90\n"
+                                               "ITEM_ID = 202\nRANDOM_ENCHANT = -7\nSTAT_CRI = 60\n")));
+  ASSERT_EQ(_calculator._cached_item_vect.size(), 2u);
+  EXPECT_EQ(_calculator._cached_item_vect[0]._item_id, 101);
+  EXPECT_EQ(_calculator._cached_item_vect[0]._gear_type, "단검");
+  EXPECT_EQ(_calculator._cached_item_vect[0]._stat_vect.size(), 2u);
+  EXPECT_EQ(_calculator._cached_item_vect[0]._stat_vect[0]._type, STAT_HIT);
+  EXPECT_EQ(_calculator._cached_item_vect[1]._random_enchant, -7);
+  EXPECT_TRUE(_calculator._cached_item_vect[1]._gear_type.empty());
+  EXPECT_FALSE(_calculator.LoadCache(_dir.Write("bad.txt", "ITEM_ID = -5\n")));
+}
+
+}  // namespace
