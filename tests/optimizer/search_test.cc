@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/reforge_calculator.h"
+#include "optimizer/search_kernel.h"
+#include "support/search_fixture.h"
+
+namespace {
+
+// A random character: up to six items of up to four stats (sometimes
+// none), whole and fractional amounts, weights with ties and negatives,
+// caps anywhere, some worn reforges.
+void RandomCharacter(std::mt19937& random, ReforgeCalculator& c) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const float weight_pool[] = {0.0f, 0.5f, 1.0f, 1.0f, 1.25f, 2.0f, 2.5f, -0.5f, 1.7f};
+  for (float& w : c._weight_vect) w = weight_pool[pick(0, 8)];
+  c._cap_yellow_hit = static_cast<float>(pick(0, 900));
+  c._cap_spell_hit = static_cast<float>(pick(0, 1800));
+  c._cap_exp = static_cast<float>(pick(0, 800));
+  const int items = pick(1, 6);
+  c._equipment_vect.clear();
+  for (int i = 0; i < items; ++i) {
+    Equipment item;
+    item._gear_type = "item" + std::to_string(i);
+    std::vector<int32_t> stats = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::shuffle(stats.begin(), stats.end(), random);
+    stats.resize(static_cast<size_t>(pick(0, 4)));
+    std::sort(stats.begin(), stats.end());
+    for (const int32_t s : stats) {
+      const float amount = pick(0, 5) == 0 ? static_cast<float>(pick(1, 300)) + 0.5f : static_cast<float>(pick(1, 300));
+      item._stat_vect.push_back({s, amount});
+    }
+    if (item._stat_vect.size() >= 2 && pick(0, 2) == 0) {
+      item._reforge_src = 0;
+      item._reforge_dst = 1;
+    }
+    c._equipment_vect.push_back(item);
+  }
+  float hit = 0, exp = 0;
+  for (const Equipment& item : c._equipment_vect) {
+    for (const StatValue& s : item._stat_vect) {
+      if (s._type == STAT_HIT) hit += s._value;
+      if (s._type == STAT_EXP) exp += s._value;
+    }
+  }
+  c._current_hit = hit + static_cast<float>(pick(0, 1500));
+  c._current_exp = exp + static_cast<float>(pick(0, 900));
+}
+
+struct Record {
+  float ep, hit, exp;
+  uint32_t match, unreforged;
+  bool operator==(const Record&) const = default;
+};
+
+Record RecordOf(const ReforgeCalculator& c) {
+  return {c._best_ep, c._best_hit, c._best_exp, c._best_match_count, c._best_unreforged_count};
+}
+
+std::ostream& operator<<(std::ostream& out, const Record& r) {
+  return out << "ep " << r.ep << " hit " << r.hit << " exp " << r.exp << " match " << r.match << " unreforged "
+             << r.unreforged;
+}
+
+// Every index through Evaluate, one after the other.
+Record PlainLoop(uint32_t seed) {
+  std::mt19937 random(seed);
+  ReforgeCalculator c;
+  RandomCharacter(random, c);
+  c.PrepareSearch();
+  for (uint64_t i = 0; i < c._case_count; ++i) c.Evaluate(i);
+  return RecordOf(c);
+}
+
+TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
+  for (const uint32_t threads : {1u, 2u, 8u}) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads));
+      std::mt19937 random(seed);
+      ReforgeCalculator c;
+      RandomCharacter(random, c);
+      ASSERT_TRUE(c.PrepareSearch());
+      c._thread_count = threads;
+      c.Search();
+      const Record found = RecordOf(c);
+      ASSERT_EQ(found, PlainLoop(seed));
+      EXPECT_EQ(c._next_index.load() >= c._case_count, true);
+
+      // The plan is a combination with exactly this record (or the worn
+      // reforges when nothing beat them).
+      ReforgeCalculator check;
+      std::mt19937 again(seed);
+      RandomCharacter(again, check);
+      check.PrepareSearch();
+      if (!c._best_is_worn) {
+        check._best_ep = EmptyBestRecord().ep;
+        check.Evaluate(c._best_index);
+        EXPECT_EQ(RecordOf(check), found);
+      }
+      ASSERT_EQ(c._best_equipment_vect.size(), c._base_equipment_vect.size());
+      for (size_t i = 0; i < c._best_equipment_vect.size(); ++i) {
+        if (c._best_is_worn) {
+          EXPECT_EQ(c._best_equipment_vect[i]._src_pos, c._equipment_vect[i]._src_pos);
+          EXPECT_EQ(c._best_equipment_vect[i]._dst_type, c._equipment_vect[i]._dst_type);
+        }
+      }
+    }
+  }
+}
+
+TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
+  for (uint32_t seed = 100; seed < 140; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    ReforgeCalculator c;
+    RandomCharacter(random, c);
+    c.PrepareSearch();
+    const SearchKernel kernel(c);
+    BestRecord whole = EmptyBestRecord();
+    kernel.EvaluateRange(0, c._case_count, whole);
+
+    BestRecord pieces = EmptyBestRecord();
+    uint64_t begin = 0;
+    while (begin < c._case_count) {
+      const uint64_t end = std::min<uint64_t>(c._case_count, begin + 1 + random() % 7);
+      kernel.EvaluateRange(begin, end, pieces);
+      begin = end;
+    }
+    EXPECT_EQ(pieces.ep, whole.ep);
+    EXPECT_EQ(pieces.index, whole.index);
+    EXPECT_EQ(pieces.hit, whole.hit);
+    EXPECT_EQ(pieces.exp, whole.exp);
+  }
+}
+
+TEST(SearchTest, DecodesTheWinnerIntoThePlan) {
+  ReforgeCalculator c;
+  c._weight_vect = {0, 0, 0, 1, 10, 0, 100, 0, 0, 0};  // crit is worth most
+  SetSearchSpace(c, {Item({{STAT_MAS, 100}}), Item({{STAT_HAS, 10}, {STAT_MAS, 10}})}, {{0, 5}, {0, 5, 13}});
+  c._equipment_vect[1]._src_pos = 1;  // worn: mastery into crit
+  c._equipment_vect[1]._dst_type = STAT_CRI;
+  c._thread_count = 3;
+  c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
+  c.Search();
+  // Both items move mastery into crit; item 1 keeps its haste, worth more.
+  EXPECT_EQ(c._best_index, 1u * 3 + 2);
+  EXPECT_EQ(c._best_equipment_vect[0]._src_pos, 0);
+  EXPECT_EQ(c._best_equipment_vect[0]._dst_type, STAT_CRI);
+  EXPECT_EQ(c._best_equipment_vect[1]._src_pos, 1);
+  EXPECT_EQ(c._best_equipment_vect[1]._dst_type, STAT_CRI);
+}
+
+TEST(SearchTest, WhenNothingBeatsTheWornReforgesThePlanShowsThem) {
+  // The worn reforge (haste into crit) is not among the choices, and every
+  // choice scores less.
+  ReforgeCalculator c;
+  c._weight_vect = {0, 0, 0, 0, 1, 0, 5, 0, 0, 0};
+  c._equipment_vect = {Item({{STAT_HAS, 60}, {STAT_CRI, 40}})};
+  c._equipment_vect[0]._reforge = true;
+  ASSERT_TRUE(c.PrepareSearch());
+  c._option_vect[0]._code_vect = {0};
+  c._case_count = 1;
+  c._thread_count = 2;
+  c.Search();
+  EXPECT_TRUE(c._best_is_worn);
+  EXPECT_EQ(c._best_ep, c._current_ep);
+  EXPECT_EQ(c._best_equipment_vect[0]._src_pos, 0);
+  EXPECT_EQ(c._best_equipment_vect[0]._dst_type, STAT_CRI);
+}
+
+}  // namespace
