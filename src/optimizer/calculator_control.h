@@ -1,6 +1,7 @@
 #ifndef REFORGE_OPTIMIZER_CALCULATOR_CONTROL_H_
 #define REFORGE_OPTIMIZER_CALCULATOR_CONTROL_H_
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/reforge_calculator.h"
@@ -15,8 +16,9 @@
 class CalculatorControl : public platform::CThreadEx {
  public:
   // Indices claimed at once: large enough that claiming and progress cost
-  // nothing, small enough that workers end together.
-  static constexpr uint64_t kBlockSize = 1u << 16;
+  // nothing, small enough that workers end together and the progress
+  // display moves by single percents.
+  static uint64_t BlockSize(uint64_t case_count) { return std::clamp<uint64_t>(case_count / 1024, 1, 1u << 16); }
 
   CalculatorControl(ReforgeCalculator* calculator, const SearchKernel* kernel);
 

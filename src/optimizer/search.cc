@@ -21,10 +21,11 @@ void CalculatorControl::OnExit() {
 
 void SearchBlocks(ReforgeCalculator& calculator, const SearchKernel& kernel, BestRecord& best) {
   const uint64_t total = calculator._case_count;
+  const uint64_t block = CalculatorControl::BlockSize(total);
   for (;;) {
-    const uint64_t begin = calculator._next_index.fetch_add(CalculatorControl::kBlockSize);
+    const uint64_t begin = calculator._next_index.fetch_add(block);
     if (begin >= total) return;
-    const uint64_t end = std::min(total, begin + CalculatorControl::kBlockSize);
+    const uint64_t end = std::min(total, begin + block);
     kernel.EvaluateRange(begin, end, best);
     const uint64_t done = calculator._evaluated_count.fetch_add(end - begin) + (end - begin);
     if (calculator._progress_callback) calculator._progress_callback(done, total);
@@ -35,6 +36,13 @@ void MergeBestRecord(ReforgeCalculator& calculator, const BestRecord& best) {
   const BestRecord current{calculator._best_ep,    calculator._best_match_count, calculator._best_unreforged_count,
                            calculator._best_index, calculator._best_hit,         calculator._best_exp};
   if (!best.Replaces(current)) return;
+  // Offered one by one in index order, of fully tied combinations the
+  // highest index would win; merging by that keeps the plan the same from
+  // run to run, whatever the workers' timing. The seed of the preparation
+  // counts as offered first.
+  const bool full_tie = best.ep == current.ep && best.match_count == current.match_count &&
+                        best.unreforged_count == current.unreforged_count;
+  if (full_tie && !calculator._best_is_worn && best.index < current.index) return;
   calculator._best_ep = best.ep;
   calculator._best_match_count = best.match_count;
   calculator._best_unreforged_count = best.unreforged_count;

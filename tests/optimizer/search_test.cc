@@ -51,16 +51,17 @@ void RandomCharacter(std::mt19937& random, ReforgeCalculator& c) {
 struct Record {
   float ep, hit, exp;
   uint32_t match, unreforged;
+  uint64_t index;
   bool operator==(const Record&) const = default;
 };
 
 Record RecordOf(const ReforgeCalculator& c) {
-  return {c._best_ep, c._best_hit, c._best_exp, c._best_match_count, c._best_unreforged_count};
+  return {c._best_ep, c._best_hit, c._best_exp, c._best_match_count, c._best_unreforged_count, c._best_index};
 }
 
 std::ostream& operator<<(std::ostream& out, const Record& r) {
   return out << "ep " << r.ep << " hit " << r.hit << " exp " << r.exp << " match " << r.match << " unreforged "
-             << r.unreforged;
+             << r.unreforged << " index " << r.index;
 }
 
 // Every index through Evaluate, one after the other.
@@ -83,6 +84,7 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
       ASSERT_TRUE(c.PrepareSearch());
       c._thread_count = threads;
       c.Search();
+      // Even among full ties the plan is the one the plain loop ends with.
       const Record found = RecordOf(c);
       ASSERT_EQ(found, PlainLoop(seed));
       EXPECT_EQ(c._next_index.load() >= c._case_count, true);

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "core/reforge_calculator.h"
+#include "platform/text.h"
+#include "support/recording_console.h"
+#include "support/search_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::vector<std::string>& Errors() {
+  static std::vector<std::string> errors;
+  return errors;
+}
+void RecordError(std::string text) { Errors().push_back(std::move(text)); }
+
+class PlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Errors().clear();
+    _c._console = &_console;
+    _c._error_callback = RecordError;
+    // Worn: item 0 unreforged, item 1 crit -> haste, item 2 dodge -> parry.
+    Equipment head = Item({{STAT_CRI, 100}, {STAT_MAS, 50}});
+    head._gear_type = "머리";
+    Equipment belt = Item({{STAT_HIT, 10}, {STAT_CRI, 10}}, 1, STAT_HAS);
+    belt._gear_type = "허리";
+    Equipment cloak = Item({{STAT_SPI, 3}, {STAT_DOD, 9}}, 1, STAT_PAR);
+    cloak._gear_type = "VERYLONGLABEL";
+    _c._equipment_vect = {head, belt, cloak};
+    _c._best_equipment_vect = _c._equipment_vect;
+    _c._best_equipment_vect[0]._src_pos = -1;  // stays as worn
+    _c._best_equipment_vect[1]._src_pos = 0;   // changes: hit -> mastery
+    _c._best_equipment_vect[1]._dst_type = STAT_MAS;
+  }
+
+  RecordingConsole _console;
+  ReforgeCalculator _c;
+};
+
+const char* const kPlanText =
+    "머리      재연마 안함\n"
+    "허리      적중 -> 특화\n"
+    "VERYLONGLABEL회피 -> 무막\n";
+
+TEST_F(PlanTest, LinesAndColours) {
+  std::ostringstream stream;
+  _c.PrintPlan(stream);
+  EXPECT_EQ(stream.str(), kPlanText);
+  // Rows alternate 07 / 0F; cyan after the label where the plan keeps the
+  // worn reforge; the console is left at 07.
+  EXPECT_EQ(_console.events, (std::vector<std::string>{"attr:07", "attr:03", "attr:0F", "attr:07", "attr:03", "attr:07"}));
+}
+
+TEST_F(PlanTest, EmptyPlanOnlyRestoresTheColour) {
+  _c._best_equipment_vect.clear();
+  std::ostringstream stream;
+  _c.PrintPlan(stream);
+  EXPECT_EQ(stream.str(), "");
+  EXPECT_EQ(_console.events, (std::vector<std::string>{"attr:07"}));
+}
+
+TEST_F(PlanTest, WriteResultReplacesTheFile) {
+  TempDir dir;
+  const std::string file = (dir.path() / "output.txt").string();
+  dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
+  ASSERT_TRUE(WriteResult(file, _c));
+  ASSERT_TRUE(WriteResult(file, _c));
+  EXPECT_EQ(ReadFile(file), platform::ToFileText(kPlanText));
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(_console.events.back(), "attr:07");
+}
+
+TEST_F(PlanTest, WriteResultFailures) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "output.txt");
+  const std::vector<std::string> names = {
+      (dir.path() / "output.txt").string(),             // a folder of that name
+      (dir.path() / "missing" / "output.txt").string(),  // no such folder
+      "/dev/full",                                       // every write fails (Linux)
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    if (name == "/dev/full" && !std::filesystem::exists(name)) continue;
+    Errors().clear();
+    EXPECT_FALSE(WriteResult(name, _c));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{name + " 쓰기 실패"}));
+  }
+}
+
+}  // namespace
