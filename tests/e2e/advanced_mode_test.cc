@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "e2e/run_tool.h"
@@ -33,6 +33,14 @@ TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
   }
 }
 
+// Replaces the number that follows `prefix` at the start of `line` by "#".
+void MaskNumberAfter(std::string& line, const std::string& prefix) {
+  if (line.rfind(prefix, 0) != 0) return;
+  size_t end = prefix.size();
+  while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) || line[end] == '.')) ++end;
+  line = prefix + "#" + line.substr(end);
+}
+
 // Progress lines differ between runs (workers race to report); they must
 // rise and end at 100 %. The processor count and the time are masked.
 std::string Normalise(const std::string& output) {
@@ -47,8 +55,8 @@ std::string Normalise(const std::string& output) {
       last = percent;
       continue;
     }
-    line = std::regex_replace(line, std::regex(U8("(프로세서\\(CPU\\)의 개수 : )[0-9]+")), "$1#");
-    line = std::regex_replace(line, std::regex(U8("(연산 시간 : )[0-9.]+")), "$1#");
+    MaskNumberAfter(line, U8("프로세서(CPU)의 개수 : "));
+    MaskNumberAfter(line, U8("연산 시간 : "));
     result += line + "\n";
   }
   EXPECT_EQ(last, 100);
