@@ -38,7 +38,8 @@ NullConsole& Silent() {
 void LiteralProgress(uint64_t done, uint64_t total) {
   static platform::CCriticalSectionEx lock;
   static int last_shown = -1;
-  const int shown = static_cast<int>(static_cast<float>(static_cast<double>(done) / static_cast<double>(total) * 100.0));
+  const int shown =
+      static_cast<int>(static_cast<float>(static_cast<double>(done) / static_cast<double>(total) * 100.0));
   platform::ScopedLock hold(lock);
   if (shown > last_shown) last_shown = shown;
 }
@@ -109,10 +110,9 @@ bool Compare(const std::string& name, const std::function<std::unique_ptr<Reforg
     identical = identical && same;
     const double literal_rate = count / literal_seconds, product_rate = count / product_seconds;
     std::printf("%-24s %13llu %3u  %9.1f  %9.1f  %7.1fx  %9.1f  %s  ep %.2f hit %.0f exp %.0f match %u unref %u\n",
-                name.c_str(), static_cast<unsigned long long>(count), threads, literal_rate / 1e6,
-                product_rate / 1e6, product_rate / literal_rate, product_rate / threads / 1e6,
-                same ? "identical" : "DIFFERENT", product.ep, product.hit, product.exp, product.match,
-                product.unreforged);
+                name.c_str(), static_cast<unsigned long long>(count), threads, literal_rate / 1e6, product_rate / 1e6,
+                product_rate / literal_rate, product_rate / threads / 1e6, same ? "identical" : "DIFFERENT", product.ep,
+                product.hit, product.exp, product.match, product.unreforged);
     if (!same) {
       std::printf("  literal: ep %.9g hit %.9g exp %.9g match %u unref %u index %llu\n", literal.ep, literal.hit,
                   literal.exp, literal.match, literal.unreforged, static_cast<unsigned long long>(literal.index));
@@ -150,18 +150,22 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--no-synthetic") == 0) synthetic = false;
   }
   const uint32_t processors = platform::ProcessorCount();
-  std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "equipment", "combinations", "thr", "literal", "product",
-              "ratio", "per thr");
+  std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "equipment", "combinations", "thr", "literal", "product", "ratio",
+              "per thr");
   std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "", "", "", "M/s", "M/s", "", "M/s");
   bool identical = true;
   for (const std::filesystem::path& folder : GearSetFolders(root)) {
     if (!only.empty() && folder.filename() != only) continue;
-    identical = Compare(folder.filename().string(), [&] { return PrepareGearSet(folder); }, processors) && identical;
+    identical = Compare(
+                    folder.filename().string(), [&] { return PrepareGearSet(folder); }, processors) &&
+                identical;
   }
   if (synthetic && only.empty()) {
     const std::filesystem::path base = root / "combat_phase3";
     if (MakeSynthetic(base)) {
-      identical = Compare("synthetic", [&] { return MakeSynthetic(base); }, processors) && identical;
+      identical = Compare(
+                      "synthetic", [&] { return MakeSynthetic(base); }, processors) &&
+                  identical;
     } else {
       std::printf("synthetic equipment could not be made from %s\n", base.string().c_str());
     }

@@ -44,9 +44,7 @@ void PrintSettingErrorTo(platform::Console& console, int32_t type, const std::st
   }
 }
 
-void PrintSettingError(int32_t type, std::string text) {
-  PrintSettingErrorTo(platform::StandardConsole(), type, text);
-}
+void PrintSettingError(int32_t type, std::string text) { PrintSettingErrorTo(platform::StandardConsole(), type, text); }
 
 void ProgressDisplay::Show(uint64_t done, uint64_t total) {
   const float percent = static_cast<float>(static_cast<double>(done) / static_cast<double>(total) * 100.0);

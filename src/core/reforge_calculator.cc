@@ -6,8 +6,7 @@ ReforgeCalculator::ReforgeCalculator()
       _console(&platform::StandardConsole()) {
   for (int32_t code = 0; code < kStatCount; ++code) {
     static const char* const kKeys[kStatCount] = {
-        "STAT_SPI", "STAT_DOD", "STAT_PAR", "STAT_HIT",
-        "STAT_CRI", "STAT_HAS", "STAT_EXP", "STAT_MAS",
+        "STAT_SPI", "STAT_DOD", "STAT_PAR", "STAT_HIT", "STAT_CRI", "STAT_HAS", "STAT_EXP", "STAT_MAS",
     };
     _stat_key_map.emplace(code, kKeys[code]);
   }

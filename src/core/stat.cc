@@ -1,16 +1,13 @@
 #include "core/stat.h"
 
 const std::array<const char*, kWeightCount> kWeightKeys = {
-    "STAT_WEIGHT_YELLOW_HIT", "STAT_WEIGHT_SPELL_HIT", "STAT_WEIGHT_WHITE_HIT",
-    "STAT_WEIGHT_MAS",        "STAT_WEIGHT_HAS",       "STAT_WEIGHT_EXP",
-    "STAT_WEIGHT_CRI",        "STAT_WEIGHT_SPI",       "STAT_WEIGHT_DOD",
-    "STAT_WEIGHT_PAR",
+    "STAT_WEIGHT_YELLOW_HIT", "STAT_WEIGHT_SPELL_HIT", "STAT_WEIGHT_WHITE_HIT", "STAT_WEIGHT_MAS", "STAT_WEIGHT_HAS",
+    "STAT_WEIGHT_EXP",        "STAT_WEIGHT_CRI",       "STAT_WEIGHT_SPI",       "STAT_WEIGHT_DOD", "STAT_WEIGHT_PAR",
 };
 
 int32_t StatOfWeight(int position) {
   static constexpr int32_t kStats[kWeightCount] = {
-      STAT_HIT, STAT_HIT, STAT_HIT, STAT_MAS, STAT_HAS,
-      STAT_EXP, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR,
+      STAT_HIT, STAT_HIT, STAT_HIT, STAT_MAS, STAT_HAS, STAT_EXP, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR,
   };
   return kStats[position];
 }

@@ -94,8 +94,7 @@ const char* WeaponKindLabel(int kind);
 // The rating a reforge moves out of a source amount: 40 % (the float 0.4,
 // multiplied in double) truncated toward zero.
 inline float ReforgeAmount(float source) {
-  return static_cast<float>(
-      std::trunc(static_cast<double>(source) * static_cast<double>(0.4f)));
+  return static_cast<float>(std::trunc(static_cast<double>(source) * static_cast<double>(0.4f)));
 }
 
 #endif  // REFORGE_CORE_STAT_H_

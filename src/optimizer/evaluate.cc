@@ -4,8 +4,8 @@
 #include "core/reforge_calculator.h"
 #include "optimizer/score.h"
 
-ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap_exp, float base_hit,
-                            float base_exp, const std::vector<float>& weights) {
+ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap_exp, float base_hit, float base_exp,
+                            const std::vector<float>& weights) {
   ScoreParams params;
   params.cap_yellow_hit = cap_yellow_hit;
   params.cap_spell_hit = cap_spell_hit;
@@ -16,9 +16,7 @@ ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap
   return params;
 }
 
-BestRecord EmptyBestRecord() {
-  return BestRecord{-std::numeric_limits<float>::infinity(), 0, 0, 0, 0.0f, 0.0f};
-}
+BestRecord EmptyBestRecord() { return BestRecord{-std::numeric_limits<float>::infinity(), 0, 0, 0, 0.0f, 0.0f}; }
 
 void ReforgeCalculator::Evaluate(uint64_t index) {
   float totals[kStatCount] = {};
@@ -56,8 +54,9 @@ void ReforgeCalculator::Evaluate(uint64_t index) {
 
   const float total_hit = _current_hit + totals[STAT_HIT];
   const float total_exp = totals[STAT_EXP] + _current_exp;
-  const float ep = ScoreTotals(
-      totals, MakeScoreParams(_cap_yellow_hit, _cap_spell_hit, _cap_exp, _current_hit, _current_exp, _weight_vect));
+  const float ep =
+      Scorer(MakeScoreParams(_cap_yellow_hit, _cap_spell_hit, _cap_exp, _current_hit, _current_exp, _weight_vect))
+          .Score(totals);
 
   // The unlocked read is only a filter; the decision is taken again under
   // the lock. atomic_ref keeps that read well-defined.

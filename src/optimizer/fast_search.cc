@@ -1,10 +1,34 @@
 #include <algorithm>
+#include <cmath>
 
+#include "optimizer/score_batch_avx.h"
 #include "optimizer/search_kernel.h"
+
+namespace {
+
+// Largest tail table: big enough for long batches, small enough to stay in
+// the processor's cache.
+constexpr uint64_t kMaxTailLength = 4096;
+// Combinations scored per batch.
+constexpr size_t kBatch = 256;
+// Whole numbers up to this size are exact floats.
+constexpr float kExactLimit = 16777216.0f;
+
+// The batch for the x86-64 base; ScoreBatchAvx is the same built for
+// processors with AVX. Here every total is finite (the sums are bounded),
+// so terms of weight 0 are left out.
+void ScoreBatchBase(const Scorer& scorer, const float* const totals[kStatCount], size_t count, float* ep) {
+  scorer.ScoreBatchOf<true, BaseLanes>(totals, count, ep);
+}
+
+}  // namespace
+
+using Running = SearchKernel::Running;
 
 SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
     : _params(MakeScoreParams(calculator._cap_yellow_hit, calculator._cap_spell_hit, calculator._cap_exp,
-                              calculator._current_hit, calculator._current_exp, calculator._weight_vect)) {
+                              calculator._current_hit, calculator._current_exp, calculator._weight_vect)),
+      _scorer(_params) {
   const uint32_t slot_count = static_cast<uint32_t>(calculator._target_stat_vect.size());
   for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
     const OptionList& options = calculator._option_vect[i];
@@ -31,75 +55,166 @@ SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
     }
     _items.push_back(std::move(item));
   }
+  // Without exact sums only the last item may join the tail: the head's
+  // totals plus its choice is then the very sum of the item order.
+  const bool exact = SumsAreExact();
+  if (!_items.empty()) BuildTail(exact);
+  if (exact) _score_batch = __builtin_cpu_supports("avx") ? ScoreBatchAvx : ScoreBatchBase;
+}
+
+bool SearchKernel::SumsAreExact() const {
+  for (int s = 0; s < kStatCount; ++s) {
+    float bound = 0.0f;
+    for (const Item& item : _items) {
+      float largest = 0.0f;
+      for (const Choice& choice : item.choices) {
+        const float value = choice.stats[s];
+        if (!(std::fabs(value) <= kExactLimit) || value != std::trunc(value)) return false;
+        largest = std::max(largest, std::fabs(value));
+      }
+      bound += largest;
+      if (!(bound <= kExactLimit)) return false;
+    }
+  }
+  return true;
+}
+
+void SearchKernel::BuildTail(bool combine) {
+  size_t first = _items.size() - 1;
+  uint64_t length = _items[first].choices.size();
+  while (combine && first > 0 && length * _items[first - 1].choices.size() <= kMaxTailLength) {
+    --first;
+    length *= _items[first].choices.size();
+  }
+  _tail.items = _items.size() - first;
+  _tail.length = length;
+  for (auto& column : _tail.stats) column.resize(length);
+  _tail.match.resize(length);
+  _tail.unreforged.resize(length);
+  for (uint64_t j = 0; j < length; ++j) {
+    uint64_t rest = j;
+    Running sum{};
+    for (size_t i = first; i < _items.size(); ++i) {
+      const Choice& choice = _items[i].choices[rest / _items[i].place_value];
+      rest %= _items[i].place_value;
+      for (int s = 0; s < kStatCount; ++s) sum.totals[s] += choice.stats[s];
+      sum.match += choice.match;
+      sum.unreforged += choice.unreforged;
+    }
+    for (int s = 0; s < kStatCount; ++s) _tail.stats[s][j] = sum.totals[s];
+    _tail.match[j] = sum.match;
+    _tail.unreforged[j] = sum.unreforged;
+  }
 }
 
 namespace {
 
-struct Running {
-  float totals[kStatCount];
-  uint32_t match;
-  uint32_t unreforged;
-};
+// Digits and running sums of the items [0, count) for the index `head`,
+// whose place values are the items' own divided by `divisor`.
+class Odometer {
+ public:
+  template <typename Items>
+  Odometer(const Items& items, size_t count, uint64_t head, uint64_t divisor)
+      : _digits(count), _lengths(count), _running(count + 1) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint64_t place = items[i].place_value / divisor;
+      _digits[i] = static_cast<uint32_t>(head / place);
+      head %= place;
+      _lengths[i] = static_cast<uint32_t>(items[i].choices.size());
+    }
+    _running[0] = Running{};
+  }
 
-inline void Offer(const float totals[kStatCount], uint32_t match, uint32_t unreforged, uint64_t index,
-                  const ScoreParams& params, BestRecord& best) {
-  const float ep = ScoreTotals(totals, params);
-  if (ep < best.ep) return;
-  if (!BestRecord::Replaces(best, ep, match, unreforged)) return;
-  best = BestRecord{ep, match, unreforged, index, params.base_hit + totals[STAT_HIT], totals[STAT_EXP] + params.base_exp};
-}
+  // Recomputes the running sums from item `first` on.
+  template <typename Items>
+  void Sum(const Items& items, size_t first) {
+    for (size_t i = first; i < _digits.size(); ++i) {
+      const auto& choice = items[i].choices[_digits[i]];
+      for (int k = 0; k < kStatCount; ++k) _running[i + 1].totals[k] = _running[i].totals[k] + choice.stats[k];
+      _running[i + 1].match = _running[i].match + choice.match;
+      _running[i + 1].unreforged = _running[i].unreforged + choice.unreforged;
+    }
+  }
+
+  // Steps to the next combination; returns the first item that changed.
+  // The caller knows that there is a next one.
+  size_t Next() {
+    size_t changed = _digits.size() - 1;
+    while (++_digits[changed] == _lengths[changed]) {
+      _digits[changed] = 0;
+      --changed;
+    }
+    return changed;
+  }
+
+  uint32_t Digit(size_t i) const { return _digits[i]; }
+  void ResetDigit(size_t i) { _digits[i] = 0; }
+  const Running& Sums(size_t i) const { return _running[i]; }
+
+ private:
+  std::vector<uint32_t> _digits;
+  std::vector<uint32_t> _lengths;
+  std::vector<Running> _running;
+};
 
 }  // namespace
 
+void SearchKernel::ScoreTail(const Running& head, uint64_t first, uint64_t last, uint64_t index,
+                             BestRecord& best) const {
+  alignas(32) float totals[kStatCount][kBatch];
+  alignas(32) float ep[kBatch];
+  const float* const columns[kStatCount] = {totals[0], totals[1], totals[2], totals[3],
+                                            totals[4], totals[5], totals[6], totals[7]};
+  for (uint64_t start = first; start < last; start += kBatch) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(kBatch, last - start));
+    for (int s = 0; s < kStatCount; ++s) {
+      const float base = head.totals[s];
+      const float* const column = _tail.stats[s].data() + start;
+      for (size_t k = 0; k < count; ++k) totals[s][k] = base + column[k];
+    }
+    if (_score_batch) {
+      _score_batch(_scorer, columns, count, ep);
+    } else {
+      _scorer.ScoreBatch(columns, count, ep);
+    }
+    for (size_t k = 0; k < count; ++k) {
+      if (ep[k] < best.ep) continue;
+      const uint32_t match = head.match + _tail.match[start + k];
+      const uint32_t unreforged = head.unreforged + _tail.unreforged[start + k];
+      if (!BestRecord::Replaces(best, ep[k], match, unreforged)) continue;
+      best = BestRecord{ep[k],
+                        match,
+                        unreforged,
+                        index + (start - first) + k,
+                        _params.base_hit + totals[STAT_HIT][k],
+                        totals[STAT_EXP][k] + _params.base_exp};
+    }
+  }
+}
+
 void SearchKernel::EvaluateRange(uint64_t begin, uint64_t end, BestRecord& best) const {
   if (begin >= end) return;
-  const size_t count = _items.size();
-  if (count == 0) {
+  if (_items.empty()) {  // one combination: nothing at all
     const float zero[kStatCount] = {};
-    Offer(zero, 0, 0, 0, _params, best);
+    const float ep = _scorer.Score(zero);
+    if (!(ep < best.ep) && BestRecord::Replaces(best, ep, 0, 0)) {
+      best = BestRecord{ep, 0, 0, 0, _params.base_hit, _params.base_exp};
+    }
     return;
   }
-
-  // running[i] holds the sums over items 0 .. i - 1.
-  std::vector<uint32_t> digits(count);
-  std::vector<Running> running(count);
-  uint64_t rest = begin;
-  for (size_t i = 0; i < count; ++i) {
-    digits[i] = static_cast<uint32_t>(rest / _items[i].place_value);
-    rest %= _items[i].place_value;
-  }
-  running[0] = Running{};
-  auto advance_from = [&](size_t first) {
-    for (size_t i = first; i + 1 < count; ++i) {
-      const Choice& choice = _items[i].choices[digits[i]];
-      for (int k = 0; k < kStatCount; ++k) running[i + 1].totals[k] = running[i].totals[k] + choice.stats[k];
-      running[i + 1].match = running[i].match + choice.match;
-      running[i + 1].unreforged = running[i].unreforged + choice.unreforged;
-    }
-  };
-  advance_from(0);
-
-  const size_t last = count - 1;
-  const std::vector<Choice>& last_choices = _items[last].choices;
+  const size_t head_items = _items.size() - _tail.items;
+  const uint64_t length = _tail.length;
+  Odometer odometer(_items, head_items, begin / length, length);
+  odometer.Sum(_items, 0);
+  uint64_t first = begin % length;
   uint64_t index = begin;
   for (;;) {
-    const Running& before = running[last];
-    const uint64_t run = std::min<uint64_t>(last_choices.size() - digits[last], end - index);
-    for (uint64_t k = 0; k < run; ++k, ++index) {
-      const Choice& choice = last_choices[digits[last] + k];
-      float totals[kStatCount];
-      for (int s = 0; s < kStatCount; ++s) totals[s] = before.totals[s] + choice.stats[s];
-      Offer(totals, before.match + choice.match, before.unreforged + choice.unreforged, index, _params, best);
-    }
+    const uint64_t last = std::min<uint64_t>(length, first + (end - index));
+    ScoreTail(odometer.Sums(head_items), first, last, index, best);
+    index += last - first;
     if (index >= end) return;
-    // Carry into the earlier digits; index < end <= case count, so some
-    // earlier digit has room.
-    digits[last] = 0;
-    size_t changed = last - 1;
-    while (++digits[changed] == _items[changed].choices.size()) {
-      digits[changed] = 0;
-      --changed;
-    }
-    advance_from(changed);
+    // index < end <= the count, so the head has a next combination.
+    first = 0;
+    odometer.Sum(_items, odometer.Next());
   }
 }

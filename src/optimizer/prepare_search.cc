@@ -18,8 +18,9 @@ bool IsHitWeight(int position) {
 bool IsCappedStat(uint32_t stat) { return stat == STAT_HIT || stat == STAT_EXP; }
 
 void RemovePosition(RankedWeights& ranked, int position) {
-  ranked.erase(std::remove_if(ranked.begin(), ranked.end(), [position](const auto& pair) { return pair.first == position; }),
-               ranked.end());
+  ranked.erase(
+      std::remove_if(ranked.begin(), ranked.end(), [position](const auto& pair) { return pair.first == position; }),
+      ranked.end());
 }
 
 // The weights ranked best first, with one hit tier left: the best-ranked
@@ -94,8 +95,7 @@ void UndoReforgeByPosition(Equipment& worn, Equipment& base) {
 // The codes one item may take: sources pruned by weighted value, each
 // towards the best stat the item lacks and past hit and expertise (whose
 // value stops at a cap) to the next ones.
-OptionList BuildOptionList(const Equipment& item, const std::vector<uint32_t>& targets,
-                           const RankedWeights& ranked) {
+OptionList BuildOptionList(const Equipment& item, const std::vector<uint32_t>& targets, const RankedWeights& ranked) {
   OptionList options;
   std::vector<uint32_t> lacking;
   for (const uint32_t stat : targets) {
@@ -103,9 +103,9 @@ OptionList BuildOptionList(const Equipment& item, const std::vector<uint32_t>& t
                                  [stat](const StatValue& e) { return static_cast<uint32_t>(e._type) == stat; });
     if (!own) lacking.push_back(stat);
   }
-  const bool all_among_best_three = std::all_of(item._stat_vect.begin(), item._stat_vect.end(), [&](const StatValue& e) {
-    return SlotOf(targets, static_cast<uint32_t>(e._type)) < 3;
-  });
+  const bool all_among_best_three =
+      std::all_of(item._stat_vect.begin(), item._stat_vect.end(),
+                  [&](const StatValue& e) { return SlotOf(targets, static_cast<uint32_t>(e._type)) < 3; });
   if (item._stat_vect.empty() || lacking.empty() || all_among_best_three) options._code_vect.push_back(0);
   if (lacking.empty()) return options;
 
@@ -149,14 +149,16 @@ bool ReforgeCalculator::PrepareSearch() {
 
   const RankedWeights ranked = RankWeights(_weight_vect, item_hit, _cap_yellow_hit, _cap_spell_hit);
   _target_stat_vect.clear();
-  for (const auto& [position, weight] : ranked) _target_stat_vect.push_back(static_cast<uint32_t>(StatOfWeight(position)));
+  for (const auto& [position, weight] : ranked)
+    _target_stat_vect.push_back(static_cast<uint32_t>(StatOfWeight(position)));
 
   _base_equipment_vect = _equipment_vect;
   for (size_t i = 0; i < _equipment_vect.size(); ++i) {
     Equipment& worn = _equipment_vect[i];
     Equipment& base = _base_equipment_vect[i];
     if (worn._reforge) {
-      if (!UndoReforgeByValue(worn, base)) ReportError(Format("유효한 재연마 스텟이 아닙니다. / type : %s", worn._gear_type.c_str()));
+      if (!UndoReforgeByValue(worn, base))
+        ReportError(Format("유효한 재연마 스텟이 아닙니다. / type : %s", worn._gear_type.c_str()));
     } else if (worn._reforge_src != -1 && worn._reforge_dst != -1) {
       const bool src_valid = IsValidPosition(worn._reforge_src, worn);
       const bool dst_valid = IsValidPosition(worn._reforge_dst, worn);

@@ -1,6 +1,8 @@
 #ifndef REFORGE_OPTIMIZER_SCORE_H_
 #define REFORGE_OPTIMIZER_SCORE_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,51 +18,182 @@ struct ScoreParams {
   float weight[kWeightCount] = {};
 };
 
-ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap_exp, float base_hit,
-                            float base_exp, const std::vector<float>& weights);
+ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap_exp, float base_hit, float base_exp,
+                            const std::vector<float>& weights);
 
-// EP of the items' stat totals. Every step is fixed so that results are
-// the same bit for bit on every build: differences and products in double,
-// each stored value (the hit tiers, the hit EP, every partial sum of the
-// EP) rounded to float, and the partial sums taken in stat-code order.
-inline float ScoreTotals(const float totals[kStatCount], const ScoreParams& p) {
-  const float* const w = p.weight;
-  const float base = p.base_hit;
-  const float hit = totals[STAT_HIT];
+// Scores the items' stat totals of one combination. Every step is fixed so
+// that results are the same bit for bit on every build: differences and
+// products in double, each stored value (the hit tiers, the hit EP, every
+// partial sum of the EP) rounded to float, and the partial sums taken in
+// stat-code order. What does not depend on the totals (where the caps fall
+// against the base ratings) is worked out once.
+// Four lanes of floats and of doubles. GCC's vector types give the same
+// IEEE operations as the scalar ones, lane by lane.
+typedef float Floats __attribute__((vector_size(16)));
+typedef double Doubles __attribute__((vector_size(32)));
 
-  float yellow = 0.0f;
-  if (p.cap_yellow_hit > base) {
-    const double room = static_cast<double>(p.cap_yellow_hit) - base;
-    yellow = room <= hit ? static_cast<float>(room) : hit;
+// Conversions between one float and one double, and between four of each,
+// for processors without AVX.
+struct BaseLanes {
+  [[gnu::always_inline]] static double Widen(float x) { return x; }
+  [[gnu::always_inline]] static float Narrow(double x) { return static_cast<float>(x); }
+  [[gnu::always_inline]] static Doubles Widen(Floats x) { return __builtin_convertvector(x, Doubles); }
+  [[gnu::always_inline]] static Floats Narrow(Doubles x) { return __builtin_convertvector(x, Floats); }
+};
+
+class Scorer {
+ public:
+  explicit Scorer(const ScoreParams& p)
+      : _has_yellow(p.cap_yellow_hit > p.base_hit),
+        _has_spell(p.cap_spell_hit > p.base_hit),
+        _has_exp(!(p.cap_exp < p.base_exp)),
+        _yellow_room(static_cast<double>(p.cap_yellow_hit) - p.base_hit),
+        _spell_room(static_cast<double>(p.cap_spell_hit) - p.base_hit),
+        _exp_room(static_cast<double>(p.cap_exp) - p.base_exp) {
+    for (int i = 0; i < kWeightCount; ++i) _weight[i] = p.weight[i];
   }
-  float spell = 0.0f;
-  if (p.cap_spell_hit > base) {
-    const double room = static_cast<double>(p.cap_spell_hit) - base;
-    const double below_spell = room <= hit ? room : static_cast<double>(hit);
-    spell = static_cast<float>(below_spell - yellow);
-  }
-  const float white = static_cast<float>(static_cast<double>(hit) - yellow - spell);
-  const float hit_ep = static_cast<float>(
-      (static_cast<double>(yellow) * w[WEIGHT_YELLOW_HIT] + static_cast<double>(spell) * w[WEIGHT_SPELL_HIT]) +
-      static_cast<double>(white) * w[WEIGHT_WHITE_HIT]);
 
-  float expertise = 0.0f;
-  if (!(p.cap_exp < p.base_exp)) {
-    const double room = static_cast<double>(p.cap_exp) - p.base_exp;
-    expertise = room < totals[STAT_EXP] ? static_cast<float>(room) : totals[STAT_EXP];
+  // The EP of `count` combinations whose totals stand stat by stat in
+  // `totals[stat][0 .. count)`, into `ep[0 .. count)`, four at a time. The
+  // item hit below the yellow cap is the room under it or all of the hit,
+  // whichever is less (likewise below the spell cap, and the expertise below
+  // its cap).
+  void ScoreBatch(const float* const totals[kStatCount], size_t count, float* ep) const {
+    ScoreBatchOf<false, BaseLanes>(totals, count, ep);
   }
 
-  float ep = 0.0f;
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_SPI]) * totals[STAT_SPI]);
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_DOD]) * totals[STAT_DOD]);
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_PAR]) * totals[STAT_PAR]);
-  ep = static_cast<float>(ep + static_cast<double>(hit_ep));
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_CRI]) * totals[STAT_CRI]);
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_HAS]) * totals[STAT_HAS]);
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_EXP]) * expertise);
-  ep = static_cast<float>(ep + static_cast<double>(w[WEIGHT_MAS]) * totals[STAT_MAS]);
-  return ep;
-}
+  // ScoreBatch, with the option to leave out the terms whose weight is 0.
+  // That changes nothing as long as every total is finite: the EP is never
+  // -0, and adding a zero product to it leaves it as it is. `Lanes` holds
+  // the conversions (BaseLanes, or faster ones a caller built for wider
+  // vectors has). Always inlined, so that such a caller gets its own
+  // instructions throughout.
+  template <bool skip_zero_weights, typename Lanes>
+  [[gnu::always_inline]] void ScoreBatchOf(const float* const totals[kStatCount], size_t count, float* ep) const {
+    // Where the caps fall does not change within a search; a loop per case
+    // leaves no branch inside.
+    const int which = (_has_yellow ? 4 : 0) | (_has_spell ? 2 : 0) | (_has_exp ? 1 : 0);
+    switch (which) {
+      case 0:
+        return ScoreBatchFor<false, false, false, skip_zero_weights, Lanes>(totals, count, ep);
+      case 1:
+        return ScoreBatchFor<false, false, true, skip_zero_weights, Lanes>(totals, count, ep);
+      case 2:
+        return ScoreBatchFor<false, true, false, skip_zero_weights, Lanes>(totals, count, ep);
+      case 3:
+        return ScoreBatchFor<false, true, true, skip_zero_weights, Lanes>(totals, count, ep);
+      case 4:
+        return ScoreBatchFor<true, false, false, skip_zero_weights, Lanes>(totals, count, ep);
+      case 5:
+        return ScoreBatchFor<true, false, true, skip_zero_weights, Lanes>(totals, count, ep);
+      case 6:
+        return ScoreBatchFor<true, true, false, skip_zero_weights, Lanes>(totals, count, ep);
+      default:
+        return ScoreBatchFor<true, true, true, skip_zero_weights, Lanes>(totals, count, ep);
+    }
+  }
+
+  float Score(const float totals[kStatCount]) const {
+    const float* const by_stat[kStatCount] = {&totals[0], &totals[1], &totals[2], &totals[3],
+                                              &totals[4], &totals[5], &totals[6], &totals[7]};
+    float ep;
+    ScoreBatch(by_stat, 1, &ep);
+    return ep;
+  }
+
+ private:
+  // What every lane needs, widened (and for vectors broadcast) once per
+  // batch rather than once per combination.
+  template <typename D>
+  struct Constants {
+    D yellow_room, spell_room, exp_room;
+    D weight[kWeightCount];
+    bool used[kWeightCount];  // the weight is not 0
+  };
+
+  template <typename D>
+  [[gnu::always_inline]] Constants<D> MakeConstants() const {
+    Constants<D> k;
+    k.yellow_room = D{} + _yellow_room;
+    k.spell_room = D{} + _spell_room;
+    k.exp_room = D{} + _exp_room;
+    for (int i = 0; i < kWeightCount; ++i) {
+      k.weight[i] = D{} + _weight[i];
+      k.used[i] = _weight[i] != 0.0;
+    }
+    return k;
+  }
+
+  // One formula for a single combination (F = float) and for four (F =
+  // Floats); `a < b ? a : b` is the lesser, also lane by lane.
+  template <bool has_yellow, bool has_spell, bool has_exp, bool skip_zero_weights, typename Lanes, typename F,
+            typename D>
+  [[gnu::always_inline]] static F ScoreLanes(const Constants<D>& k, F spi, F dod, F par, F hit_total, F cri, F has,
+                                             F exp_total, F mas) {
+    const auto Widen = [](auto x) { return Lanes::Widen(x); };
+    const auto Narrow = [](auto x) { return Lanes::Narrow(x); };
+    const D* const w = k.weight;
+    const D hit = Widen(hit_total);
+    const D exp = Widen(exp_total);
+    F yellow = F{};
+    if constexpr (has_yellow) yellow = Narrow(k.yellow_room < hit ? k.yellow_room : hit);
+    F spell = F{};
+    if constexpr (has_spell) spell = Narrow((k.spell_room < hit ? k.spell_room : hit) - Widen(yellow));
+    const F white = Narrow(hit - Widen(yellow) - Widen(spell));
+    const F hit_ep = Narrow((Widen(yellow) * w[WEIGHT_YELLOW_HIT] + Widen(spell) * w[WEIGHT_SPELL_HIT]) +
+                            Widen(white) * w[WEIGHT_WHITE_HIT]);
+    F expertise = F{};
+    if constexpr (has_exp) expertise = Narrow(k.exp_room < exp ? k.exp_room : exp);
+
+    F sum = F{};
+    const auto add = [&sum, &k, &Widen, &Narrow](int weight, F total) {
+      if (!skip_zero_weights || k.used[weight]) sum = Narrow(Widen(sum) + k.weight[weight] * Widen(total));
+    };
+    add(WEIGHT_SPI, spi);
+    add(WEIGHT_DOD, dod);
+    add(WEIGHT_PAR, par);
+    sum = Narrow(Widen(sum) + Widen(hit_ep));
+    add(WEIGHT_CRI, cri);
+    add(WEIGHT_HAS, has);
+    add(WEIGHT_EXP, expertise);
+    add(WEIGHT_MAS, mas);
+    return sum;
+  }
+
+  template <bool has_yellow, bool has_spell, bool has_exp, bool skip_zero_weights, typename Lanes>
+  [[gnu::always_inline]] void ScoreBatchFor(const float* const totals[kStatCount], size_t count, float* ep) const {
+    const float* const t[kStatCount] = {totals[0], totals[1], totals[2], totals[3],
+                                        totals[4], totals[5], totals[6], totals[7]};
+    size_t j = 0;
+    if (count >= 4) {
+      const Constants<Doubles> k = MakeConstants<Doubles>();
+      for (; j + 4 <= count; j += 4) {
+        Floats lanes[kStatCount];
+        for (int s = 0; s < kStatCount; ++s) __builtin_memcpy(&lanes[s], t[s] + j, sizeof(Floats));
+        const Floats sum = ScoreLanes<has_yellow, has_spell, has_exp, skip_zero_weights, Lanes>(
+            k, lanes[STAT_SPI], lanes[STAT_DOD], lanes[STAT_PAR], lanes[STAT_HIT], lanes[STAT_CRI], lanes[STAT_HAS],
+            lanes[STAT_EXP], lanes[STAT_MAS]);
+        __builtin_memcpy(ep + j, &sum, sizeof(Floats));
+      }
+    }
+    if (j < count) {
+      const Constants<double> k = MakeConstants<double>();
+      for (; j < count; ++j) {
+        ep[j] = ScoreLanes<has_yellow, has_spell, has_exp, skip_zero_weights, Lanes>(
+            k, t[STAT_SPI][j], t[STAT_DOD][j], t[STAT_PAR][j], t[STAT_HIT][j], t[STAT_CRI][j], t[STAT_HAS][j],
+            t[STAT_EXP][j], t[STAT_MAS][j]);
+      }
+    }
+  }
+
+  bool _has_yellow;
+  bool _has_spell;
+  bool _has_exp;
+  double _yellow_room;
+  double _spell_room;
+  double _exp_room;
+  double _weight[kWeightCount];  // the float weights, widened once
+};
 
 // One candidate for the best record and the order between candidates:
 // higher EP, then more items keeping their worn reforge, then more items

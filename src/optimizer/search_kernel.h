@@ -13,6 +13,12 @@
 // like an odometer, so the running totals of the items before the one that
 // changed are kept; they are still summed in item order, so the floats do
 // not change.
+//
+// The last item's choices form a table (the tail), and each combination of
+// the other items (the head) is scored against the whole table in batches
+// that the compiler can vectorise. When every amount is a whole number and
+// no total can pass 2^24, float sums are exact in any order; the tail then
+// combines several of the last items ahead, so that the batches are long.
 class SearchKernel {
  public:
   // Reads the prepared search data; the calculator must not change while
@@ -22,6 +28,14 @@ class SearchKernel {
   // Evaluates indices [begin, end) and offers each to `best`, in ascending
   // order, by the rule of BestRecord.
   void EvaluateRange(uint64_t begin, uint64_t end, BestRecord& best) const;
+
+ public:
+  // Sums over a run of items.
+  struct Running {
+    float totals[kStatCount];
+    uint32_t match;
+    uint32_t unreforged;
+  };
 
  private:
   struct Choice {
@@ -34,8 +48,28 @@ class SearchKernel {
     uint64_t place_value;
   };
 
+  // Totals of every combination of the last `items` items, stat by stat,
+  // in index order.
+  struct Tail {
+    size_t items = 0;
+    uint64_t length = 1;
+    std::vector<float> stats[kStatCount];
+    std::vector<uint32_t> match;
+    std::vector<uint32_t> unreforged;
+  };
+
+  bool SumsAreExact() const;
+  // The last item, and with `combine` as many items before it as fit.
+  void BuildTail(bool combine);
+  // Scores head + tail[first .. last), the indices from `index` on.
+  void ScoreTail(const Running& head, uint64_t first, uint64_t last, uint64_t index, BestRecord& best) const;
+
   std::vector<Item> _items;
   ScoreParams _params;
+  Scorer _scorer;
+  // The batch scorer for bounded sums; null: Scorer::ScoreBatch.
+  void (*_score_batch)(const Scorer&, const float* const[kStatCount], size_t, float*) = nullptr;
+  Tail _tail;
 };
 
 #endif  // REFORGE_OPTIMIZER_SEARCH_KERNEL_H_

@@ -18,9 +18,7 @@ struct Event::Native {
   }
 };
 
-Event::Event(ResetMode mode) : _native(std::make_unique<Native>()) {
-  _native->manual = mode == MANUAL_RESET;
-}
+Event::Event(ResetMode mode) : _native(std::make_unique<Native>()) { _native->manual = mode == MANUAL_RESET; }
 
 Event::~Event() = default;
 

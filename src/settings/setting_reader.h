@@ -27,8 +27,7 @@ enum SettingError : int32_t {
 // CheckKeys rejects a statement whose key nobody asked for.
 class SettingReader {
  public:
-  SettingReader(const std::string& file_name, SettingErrorCallback report_callback,
-                const std::string& separators);
+  SettingReader(const std::string& file_name, SettingErrorCallback report_callback, const std::string& separators);
   SettingReader(const SettingReader&) = delete;
   SettingReader& operator=(const SettingReader&) = delete;
 
@@ -50,8 +49,7 @@ class SettingReader {
  private:
   using Tokenizer = boost::tokenizer<boost::char_separator<char>>;
 
-  bool Open(const std::string& file_name, SettingErrorCallback report_callback,
-            const std::string& separators);
+  bool Open(const std::string& file_name, SettingErrorCallback report_callback, const std::string& separators);
   void Report(SettingError kind, const std::string& text) const;
   std::vector<std::string> Split(const std::string& line) const;
   bool ReadLine(std::string& line);

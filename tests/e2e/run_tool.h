@@ -18,8 +18,8 @@ struct ToolRun {
 // that a hang fails the test instead of stopping the suite.
 inline ToolRun RunTool(const std::filesystem::path& folder) {
   const std::filesystem::path output = folder / ".stdout";
-  const std::string command = "cd '" + folder.string() + "' && timeout 300 '" REFORGE_TOOL "' </dev/null >'" +
-                              output.string() + "' 2>&1";
+  const std::string command =
+      "cd '" + folder.string() + "' && timeout 300 '" REFORGE_TOOL "' </dev/null >'" + output.string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -54,7 +54,7 @@ TEST_F(PrepareSearchTest, TenEqualWeightsKeepPositionOrder) {
 
 TEST_F(PrepareSearchTest, UnreachableYellowTierDropsHitRank) {
   UseExampleWeights();
-  _c._cap_yellow_hit = 500;   // below 1000 - 400
+  _c._cap_yellow_hit = 500;  // below 1000 - 400
   _c._cap_spell_hit = 1000;  // not below
   _c._current_hit = 1500;
   _c._equipment_vect = {Item({{STAT_HIT, 1000}})};
@@ -109,7 +109,10 @@ TEST_F(PrepareSearchTest, UnusableWornReforgesAreReportedAndLeftUnreforged) {
       {"no pair fits", true, -1, -1, {"유효한 재연마 스텟이 아닙니다. / type : 허리"}},
       {"source out of range", false, 2, 0, {"유효한 대상 스텟이 아닙니다. / type : 허리"}},
       {"target out of range", false, 0, -3, {"유효한 목적 스텟이 아닙니다. / type : 허리"}},
-      {"both out of range", false, 5, 7,
+      {"both out of range",
+       false,
+       5,
+       7,
        {"유효한 대상 스텟이 아닙니다. / type : 허리", "유효한 목적 스텟이 아닙니다. / type : 허리"}},
       {"source equals target", false, 1, 1, {}},
   };

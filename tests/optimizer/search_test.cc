@@ -8,17 +8,18 @@
 
 namespace {
 
-// A random character: up to six items of up to four stats (sometimes
-// none), whole and fractional amounts, weights with ties and negatives,
-// caps anywhere, some worn reforges.
-void RandomCharacter(std::mt19937& random, ReforgeCalculator& c) {
+// A random character: up to `max_items` items of up to four stats
+// (sometimes none), whole amounts (as the game has them, which lets the
+// search combine items ahead) or some fractional ones, weights with ties,
+// zeros and negatives, caps anywhere, some worn reforges.
+void RandomCharacter(std::mt19937& random, ReforgeCalculator& c, int max_items = 6, bool whole = false) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   const float weight_pool[] = {0.0f, 0.5f, 1.0f, 1.0f, 1.25f, 2.0f, 2.5f, -0.5f, 1.7f};
   for (float& w : c._weight_vect) w = weight_pool[pick(0, 8)];
   c._cap_yellow_hit = static_cast<float>(pick(0, 900));
   c._cap_spell_hit = static_cast<float>(pick(0, 1800));
   c._cap_exp = static_cast<float>(pick(0, 800));
-  const int items = pick(1, 6);
+  const int items = pick(1, max_items);
   c._equipment_vect.clear();
   for (int i = 0; i < items; ++i) {
     Equipment item;
@@ -28,7 +29,8 @@ void RandomCharacter(std::mt19937& random, ReforgeCalculator& c) {
     stats.resize(static_cast<size_t>(pick(0, 4)));
     std::sort(stats.begin(), stats.end());
     for (const int32_t s : stats) {
-      const float amount = pick(0, 5) == 0 ? static_cast<float>(pick(1, 300)) + 0.5f : static_cast<float>(pick(1, 300));
+      const bool fraction = !whole && pick(0, 5) == 0;
+      const float amount = static_cast<float>(pick(1, 300)) + (fraction ? 0.5f : 0.0f);
       item._stat_vect.push_back({s, amount});
     }
     if (item._stat_vect.size() >= 2 && pick(0, 2) == 0) {
@@ -64,11 +66,17 @@ std::ostream& operator<<(std::ostream& out, const Record& r) {
              << r.unreforged << " index " << r.index;
 }
 
+struct Shape {
+  int max_items;
+  bool whole;
+};
+const Shape kShapes[] = {{6, false}, {6, true}, {9, true}};
+
 // Every index through Evaluate, one after the other.
-Record PlainLoop(uint32_t seed) {
+Record PlainLoop(uint32_t seed, const Shape& shape) {
   std::mt19937 random(seed);
   ReforgeCalculator c;
-  RandomCharacter(random, c);
+  RandomCharacter(random, c, shape.max_items, shape.whole);
   c.PrepareSearch();
   for (uint64_t i = 0; i < c._case_count; ++i) c.Evaluate(i);
   return RecordOf(c);
@@ -76,35 +84,38 @@ Record PlainLoop(uint32_t seed) {
 
 TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
   for (const uint32_t threads : {1u, 2u, 8u}) {
-    for (uint32_t seed = 1; seed <= 60; ++seed) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads));
-      std::mt19937 random(seed);
-      ReforgeCalculator c;
-      RandomCharacter(random, c);
-      ASSERT_TRUE(c.PrepareSearch());
-      c._thread_count = threads;
-      c.Search();
-      // Even among full ties the plan is the one the plain loop ends with.
-      const Record found = RecordOf(c);
-      ASSERT_EQ(found, PlainLoop(seed));
-      EXPECT_EQ(c._next_index.load() >= c._case_count, true);
+    for (const Shape& shape : kShapes) {
+      for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads) + ", items " +
+                     std::to_string(shape.max_items) + (shape.whole ? ", whole" : ""));
+        std::mt19937 random(seed);
+        ReforgeCalculator c;
+        RandomCharacter(random, c, shape.max_items, shape.whole);
+        ASSERT_TRUE(c.PrepareSearch());
+        c._thread_count = threads;
+        c.Search();
+        // Even among full ties the plan is the one the plain loop ends with.
+        const Record found = RecordOf(c);
+        ASSERT_EQ(found, PlainLoop(seed, shape));
+        EXPECT_EQ(c._next_index.load() >= c._case_count, true);
 
-      // The plan is a combination with exactly this record (or the worn
-      // reforges when nothing beat them).
-      ReforgeCalculator check;
-      std::mt19937 again(seed);
-      RandomCharacter(again, check);
-      check.PrepareSearch();
-      if (!c._best_is_worn) {
-        check._best_ep = EmptyBestRecord().ep;
-        check.Evaluate(c._best_index);
-        EXPECT_EQ(RecordOf(check), found);
-      }
-      ASSERT_EQ(c._best_equipment_vect.size(), c._base_equipment_vect.size());
-      for (size_t i = 0; i < c._best_equipment_vect.size(); ++i) {
-        if (c._best_is_worn) {
-          EXPECT_EQ(c._best_equipment_vect[i]._src_pos, c._equipment_vect[i]._src_pos);
-          EXPECT_EQ(c._best_equipment_vect[i]._dst_type, c._equipment_vect[i]._dst_type);
+        // The plan is a combination with exactly this record (or the worn
+        // reforges when nothing beat them).
+        ReforgeCalculator check;
+        std::mt19937 again(seed);
+        RandomCharacter(again, check, shape.max_items, shape.whole);
+        check.PrepareSearch();
+        if (!c._best_is_worn) {
+          check._best_ep = EmptyBestRecord().ep;
+          check.Evaluate(c._best_index);
+          EXPECT_EQ(RecordOf(check), found);
+        }
+        ASSERT_EQ(c._best_equipment_vect.size(), c._base_equipment_vect.size());
+        for (size_t i = 0; i < c._best_equipment_vect.size(); ++i) {
+          if (c._best_is_worn) {
+            EXPECT_EQ(c._best_equipment_vect[i]._src_pos, c._equipment_vect[i]._src_pos);
+            EXPECT_EQ(c._best_equipment_vect[i]._dst_type, c._equipment_vect[i]._dst_type);
+          }
         }
       }
     }
@@ -112,11 +123,11 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
 }
 
 TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
-  for (uint32_t seed = 100; seed < 140; ++seed) {
+  for (uint32_t seed = 100; seed < 160; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     ReforgeCalculator c;
-    RandomCharacter(random, c);
+    RandomCharacter(random, c, 8, seed % 2 == 0);
     c.PrepareSearch();
     const SearchKernel kernel(c);
     BestRecord whole = EmptyBestRecord();

@@ -52,7 +52,8 @@ TEST_F(PlanTest, LinesAndColours) {
   EXPECT_EQ(stream.str(), kPlanText);
   // Rows alternate 07 / 0F; cyan after the label where the plan keeps the
   // worn reforge; the console is left at 07.
-  EXPECT_EQ(_console.events, (std::vector<std::string>{"attr:07", "attr:03", "attr:0F", "attr:07", "attr:03", "attr:07"}));
+  EXPECT_EQ(_console.events,
+            (std::vector<std::string>{"attr:07", "attr:03", "attr:0F", "attr:07", "attr:03", "attr:07"}));
 }
 
 TEST_F(PlanTest, EmptyPlanOnlyRestoresTheColour) {
@@ -78,7 +79,7 @@ TEST_F(PlanTest, WriteResultFailures) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "output.txt");
   const std::vector<std::string> names = {
-      (dir.path() / "output.txt").string(),             // a folder of that name
+      (dir.path() / "output.txt").string(),              // a folder of that name
       (dir.path() / "missing" / "output.txt").string(),  // no such folder
       "/dev/full",                                       // every write fails (Linux)
   };

@@ -27,14 +27,15 @@ class AdvancedOptionTest : public ::testing::Test {
 };
 
 TEST_F(AdvancedOptionTest, ReadsFlatValuesAndItemsInStatOrder) {
-  ASSERT_TRUE(Load(
-      "USE_EASY_OPTION = 0\n"
-      "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
-      "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
-      "CURRENT_HIT = 850\n"
-      "GEAR_TYPE = 머리\nSTAT_MAS = 80\nSTAT_HIT = 100\nSTAT_CRI = 120\nSTAT_HIT = 5\nREFORGE_SRC = 1\nREFORGE_DST = 2\n"
-      "GEAR_TYPE = 단검\nREFORGE = 1\n"
-      "CURRENT_EXP = 400 // flat keys after the first block are still found\n"));
+  ASSERT_TRUE(
+      Load("USE_EASY_OPTION = 0\n"
+           "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
+           "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
+           "CURRENT_HIT = 850\n"
+           "GEAR_TYPE = 머리\nSTAT_MAS = 80\nSTAT_HIT = 100\nSTAT_CRI = 120\nSTAT_HIT = 5\nREFORGE_SRC = "
+           "1\nREFORGE_DST = 2\n"
+           "GEAR_TYPE = 단검\nREFORGE = 1\n"
+           "CURRENT_EXP = 400 // flat keys after the first block are still found\n"));
   EXPECT_EQ(_calculator._weight_vect, (std::vector<float>{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0.25f}));
   EXPECT_EQ(_calculator._cap_yellow_hit, 900.0f);
   EXPECT_EQ(_calculator._cap_spell_hit, 1700.0f);
@@ -55,9 +56,8 @@ TEST_F(AdvancedOptionTest, ReadsFlatValuesAndItemsInStatOrder) {
   EXPECT_TRUE(dagger._reforge);
   EXPECT_TRUE(dagger._stat_vect.empty());
   EXPECT_EQ(dagger._reforge_src, -1);
-  EXPECT_TRUE(SettingReports().empty() ||
-              std::all_of(SettingReports().begin(), SettingReports().end(),
-                          [](const auto& r) { return r.first == 2 || r.first == 4; }));
+  EXPECT_TRUE(SettingReports().empty() || std::all_of(SettingReports().begin(), SettingReports().end(),
+                                                      [](const auto& r) { return r.first == 2 || r.first == 4; }));
 }
 
 TEST_F(AdvancedOptionTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {

@@ -152,15 +152,15 @@ TEST_F(SettingReaderTest, TypedGetters) {
   EXPECT_EQ(u, 6u);
   EXPECT_EQ(f, 7.0f);
   EXPECT_TRUE(reader.HasBadValue());
-  const Reports expected = {{3, "B2"},   {3, "BX"},   {3, "IBIG"}, {3, "IX"},  {3, "UNEG"},
+  const Reports expected = {{3, "B2"},   {3, "BX"},   {3, "IBIG"}, {3, "IX"}, {3, "UNEG"},
                             {3, "UBIG"}, {3, "FINF"}, {3, "FNAN"}, {3, "FX"}};
   EXPECT_EQ(SettingReports(), expected);
 }
 
 struct EncodingCase {
   const char* name;
-  std::string bytes;        // the file as an editor saved it
-  std::string value;        // GEAR_TYPE as the program sees it (CP949)
+  std::string bytes;  // the file as an editor saved it
+  std::string value;  // GEAR_TYPE as the program sees it (CP949)
 };
 
 TEST_F(SettingReaderTest, ReadsCp949AndKoreanUtf8Files) {

@@ -12,6 +12,8 @@ inline std::vector<std::pair<int, std::string>>& SettingReports() {
   return reports;
 }
 
-inline void RecordSettingReport(int32_t kind, std::string text) { SettingReports().emplace_back(kind, std::move(text)); }
+inline void RecordSettingReport(int32_t kind, std::string text) {
+  SettingReports().emplace_back(kind, std::move(text));
+}
 
 #endif  // REFORGE_TESTS_SUPPORT_SETTING_REPORTS_H_
