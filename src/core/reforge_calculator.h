@@ -16,6 +16,10 @@
 #include "platform/critical_section.h"
 #include "platform/event.h"
 
+namespace platform {
+class CHttpClientEx;
+}
+
 using ErrorCallback = void (*)(std::string text);
 using InfoCallback = void (*)(std::string text, bool wait_key);
 using SettingErrorCallback = void (*)(int32_t type, std::string text);
@@ -45,6 +49,16 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
 
   bool LoadAdvancedOption(const std::string& file_name);
   bool LoadCache(const std::string& file_name);
+  bool LoadWeight(const std::string& file_name);
+  bool LoadArmoryAddress(const std::string& file_name);
+  // Reads the character, its talents and its items from the armory page at
+  // `address` (the normalised address of armory.txt).
+  bool ReadArmory(std::string address);
+  // The item pass of ReadArmory: labels and stats from the cache or the
+  // item pages, worn reforges applied, the expertise cap.
+  bool ReadArmoryItems(platform::CHttpClientEx& client);
+  // The character summary of an easy-mode run.
+  void PrintSummary();
   bool PrepareSearch();
 
   std::vector<Equipment> _equipment_vect;
@@ -101,6 +115,9 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // unless a test puts a recorder there.
   platform::Console* _console;
 };
+
+// Host name of the web armory, set at build time.
+extern const char* const kArmoryHost;
 
 // Writes the plan to `file_name`, replacing the file. False, after
 // reporting "<name> 쓰기 실패", when the file cannot be written whole.

@@ -19,14 +19,6 @@ const char* StatName(int32_t stat) {
   return (stat >= 0 && stat < kStatCount) ? kNames[stat] : "";
 }
 
-const char* StatSummaryFormat(int32_t stat) {
-  static const char* const kFormats[kStatCount] = {
-      "정신 : %4.0f", "회피 : %4.0f", "무막 : %4.0f", "적중 : %4.0f",
-      "치명 : %4.0f", "가속 : %4.0f", "숙련 : %4.0f", "특화 : %4.0f",
-  };
-  return (stat >= 0 && stat < kStatCount) ? kFormats[stat] : "";
-}
-
 const char* WeaponKindLabel(int kind) {
   static const char* const kLabels[kWeaponKindCount] = {
       "단검", "도끼", "장착 무기", "둔기", "도검",

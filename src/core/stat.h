@@ -85,9 +85,6 @@ int32_t StatOfWeight(int position);
 // The stat's label in the plan ("정신" .. "특화"), CP949.
 const char* StatName(int32_t stat);
 
-// The item-summary format of the stat ("정신 : %4.0f" ..), CP949.
-const char* StatSummaryFormat(int32_t stat);
-
 // Label of a weapon kind, CP949 ("단검" ..).
 const char* WeaponKindLabel(int kind);
 

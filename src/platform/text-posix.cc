@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/text.h"
+#include "platform/unicode.h"
 
 namespace platform {
 namespace {
@@ -53,6 +54,17 @@ std::string Cp949ToUtf8(std::string_view cp949) {
 std::optional<std::string> Utf8ToCp949(std::string_view utf8) {
   Converter converter("CP949", "UTF-8");
   return converter.Convert(utf8, false);
+}
+
+std::string Utf16ToCp949(std::u16string_view utf16) {
+  Converter converter("CP949", "UTF-8");
+  std::string result;
+  for (size_t i = 0; i < utf16.size();) {
+    const std::string character = Utf16CharacterToUtf8(utf16, i);
+    const std::optional<std::string> converted = converter.Convert(character, false);
+    result += converted ? *converted : "?";
+  }
+  return result;
 }
 
 std::string ToFileText(std::string_view cp949) { return Cp949ToUtf8(cp949); }

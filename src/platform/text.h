@@ -14,6 +14,12 @@ std::string Cp949ToUtf8(std::string_view cp949);
 // character that CP949 cannot represent.
 std::optional<std::string> Utf8ToCp949(std::string_view utf8);
 
+// UTF-8 to UTF-16; a malformed sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
+// UTF-16 to CP949; a character CP949 lacks becomes "?".
+std::string Utf16ToCp949(std::u16string_view utf16);
+
 // Narrow program text as it goes to a text file of this platform (the file
 // is opened in text mode, so line ends are the platform's own).
 std::string ToFileText(std::string_view cp949);

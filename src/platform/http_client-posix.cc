@@ -1,0 +1,87 @@
+#include <curl/curl.h>
+
+#include <string>
+
+#include "platform/http_client.h"
+#include "platform/text.h"
+
+namespace platform {
+namespace {
+
+// libcurl wants one global initialisation before any handle.
+void InitialiseCurlOnce() {
+  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  (void)initialised;
+}
+
+struct Body {
+  std::string bytes;
+  bool cut = false;
+};
+
+size_t CollectBody(char* data, size_t size, size_t count, void* user) {
+  Body* const body = static_cast<Body*>(user);
+  const size_t length = size * count;
+  const size_t room = CHttpClientEx::kMaxBodyBytes - body->bytes.size();
+  if (length > room) {
+    body->bytes.append(data, room);
+    body->cut = true;
+    return 0;  // ends the transfer; what fits is the page
+  }
+  body->bytes.append(data, length);
+  return length;
+}
+
+}  // namespace
+
+struct CHttpClientEx::Native {
+  CURL* curl = nullptr;
+  std::string origin;  // "http://host:port"
+};
+
+CHttpClientEx::CHttpClientEx() : _native(std::make_unique<Native>()) { InitialiseCurlOnce(); }
+
+CHttpClientEx::~CHttpClientEx() { Close(); }
+
+bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
+  Close();
+  if (!IsHostName(host)) return false;
+  CURL* const curl = curl_easy_init();
+  if (!curl) return false;
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
+  // A transfer that moves nothing for the receive time-out ends.
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kReceiveTimeoutMs / 1000));
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Unknown");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+  _native->curl = curl;
+  _native->origin = "http://" + Cp949ToUtf8(host) + ":" + std::to_string(port);
+  return true;
+}
+
+bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
+  if (!_native->curl) return false;
+  Body body;
+  const std::string url = _native->origin + RequestPath(path);
+  curl_easy_setopt(_native->curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(_native->curl, CURLOPT_WRITEDATA, &body);
+  const CURLcode result = curl_easy_perform(_native->curl);
+  curl_easy_setopt(_native->curl, CURLOPT_WRITEDATA, nullptr);
+  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body.cut)) return false;
+  page = Utf8ToUtf16(body.bytes);
+  const size_t nul = page.find(u'\0');
+  if (nul != std::u16string::npos) page.resize(nul);
+  return true;
+}
+
+void CHttpClientEx::Close() {
+  if (_native->curl) curl_easy_cleanup(_native->curl);
+  _native->curl = nullptr;
+}
+
+}  // namespace platform

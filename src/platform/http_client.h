@@ -1,0 +1,53 @@
+#ifndef REFORGE_PLATFORM_HTTP_CLIENT_H_
+#define REFORGE_PLATFORM_HTTP_CLIENT_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// A small synchronous HTTP client for one host: Connect, then any number
+// of GetPage on the same connection, then Close. It goes through the
+// system's configured proxy (on Linux the standard proxy environment
+// variables). Time-outs: 5 s to connect, 5 s to send, 10 s without data
+// while receiving. Redirects are followed to http and https only.
+class CHttpClientEx {
+ public:
+  CHttpClientEx();
+  CHttpClientEx(const CHttpClientEx&) = delete;
+  CHttpClientEx& operator=(const CHttpClientEx&) = delete;
+  ~CHttpClientEx();
+
+  // Releases whatever was open first. False for anything but a plain host
+  // name (letters, digits, dots and hyphens): no user, port or path can
+  // ride along.
+  bool Connect(const std::string& host, uint16_t port);
+  // Fetches `path` (CP949; taken from the host's root when it lacks the
+  // leading "/") and decodes the body from UTF-8. The body is cut at
+  // 1,048,575 bytes and at its first NUL character. The HTTP status is not
+  // examined: an error page is returned like any other. Bytes of the path
+  // that cannot stand in a request line (controls, space, non-ASCII) are
+  // percent-encoded, so a path never reaches another host or header.
+  bool GetPage(const std::string& path, std::u16string& page);
+  void Close();
+
+  static constexpr uint32_t kConnectTimeoutMs = 5000;
+  static constexpr uint32_t kSendTimeoutMs = 5000;
+  static constexpr uint32_t kReceiveTimeoutMs = 10000;
+  static constexpr size_t kMaxBodyBytes = 1048575;
+
+ private:
+  struct Native;
+  std::unique_ptr<Native> _native;
+};
+
+// The request path as it goes on the wire: a leading "/" and every byte
+// that is not printable ASCII percent-encoded.
+std::string RequestPath(const std::string& path);
+
+bool IsHostName(const std::string& host);
+
+}  // namespace platform
+
+#endif  // REFORGE_PLATFORM_HTTP_CLIENT_H_

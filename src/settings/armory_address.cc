@@ -1,0 +1,57 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/reforge_calculator.h"
+
+const char* const kArmoryHost = REFORGE_ARMORY_HOST;
+
+namespace {
+
+// Where each "/"-separated piece of `text` starts, empty pieces skipped.
+std::vector<size_t> SegmentStarts(const std::string& text) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '/' && (i == 0 || text[i - 1] == '/')) starts.push_back(i);
+  }
+  return starts;
+}
+
+}  // namespace
+
+bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
+  std::ifstream file(file_name, std::ios::binary);
+  if (!file.is_open()) return false;
+  std::string line;
+  std::getline(file, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  _armory_address = line;
+  if (line.empty()) return false;
+
+  const std::string prefix = std::string(kArmoryHost) + "/wow/ko/character/";
+  const size_t found = line.find(prefix);
+  if (found == std::string::npos) {
+    _armory_address += " / 잘못된 전투정보실 주소입니다.";
+    ReportError(_armory_address);
+    return false;
+  }
+  std::string address = line.substr(found);
+  if (address.back() != '/') address += '/';
+  // Segment 1 is the host; 7 is the page of the character, if any.
+  const std::vector<size_t> starts = SegmentStarts(address);
+  if (starts.size() >= 7) {
+    const size_t page = starts[6];
+    const size_t page_end = address.find('/', page);
+    if (address.compare(page, page_end - page, "advanced") == 0) {
+      address.erase(page_end);
+    } else {
+      address.erase(page);
+      address += "advanced";
+    }
+  } else {
+    address += "advanced";
+  }
+  _armory_address = address;
+  _use_armory = true;
+  return true;
+}

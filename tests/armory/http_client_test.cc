@@ -1,0 +1,100 @@
+#include "platform/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "support/stand_in_armory.h"
+
+namespace {
+
+// The client reaches the stand-in through the proxy variable, as the tool
+// would reach any proxy; the host it names is the armory's.
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("http_proxy", _armory.ProxyUrl().c_str(), 1);
+    unsetenv("no_proxy");
+    unsetenv("NO_PROXY");
+    ASSERT_TRUE(_client.Connect("armory.korea.example", 80));
+  }
+  void TearDown() override { unsetenv("http_proxy"); }
+
+  StandInArmory _armory;
+  platform::CHttpClientEx _client;
+};
+
+TEST_F(HttpClientTest, PagesOnOneConnection) {
+  const std::u8string utf8 = u8"한글 page \U0001F600 end";
+  _armory.Serve("/a", {200, std::string(utf8.begin(), utf8.end()), StandInArmory::COMPLETE});
+  _armory.Serve("/b", {200, "second", StandInArmory::COMPLETE});
+  std::u16string page;
+  ASSERT_TRUE(_client.GetPage("/a", page));
+  EXPECT_EQ(page, u"한글 page \U0001F600 end");
+  page.clear();
+  ASSERT_TRUE(_client.GetPage("b", page));  // relative to the root
+  EXPECT_EQ(page, u"second");
+  EXPECT_EQ(_armory.Requests(), (std::vector<std::string>{"/a", "/b"}));
+  EXPECT_EQ(_armory.Connections(), 1);
+}
+
+TEST_F(HttpClientTest, ErrorStatusStillGivesThePage) {
+  std::u16string page;
+  ASSERT_TRUE(_client.GetPage("/missing", page));
+  EXPECT_NE(page.find(u"404 Not Found"), std::u16string::npos);
+}
+
+TEST_F(HttpClientTest, BodyIsCutAtTheLimitAndAtNul) {
+  const struct {
+    const char* name;
+    std::string body;
+    size_t length;
+  } cases[] = {
+      {"limit", std::string(1048575, 'x'), 1048575},
+      {"one over", std::string(1048576, 'y'), 1048575},
+      {"far over", std::string(3000000, 'z'), 1048575},
+      {"nul", std::string("before\0after", 12), 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    _armory.Serve("/body", {200, c.body, StandInArmory::COMPLETE});
+    std::u16string page;
+    ASSERT_TRUE(_client.GetPage("/body", page));
+    EXPECT_EQ(page.size(), c.length);
+    EXPECT_EQ(page.find(u'\0'), std::u16string::npos);
+  }
+}
+
+TEST_F(HttpClientTest, PathsCannotLeaveTheHostOrTheRequestLine) {
+  std::u16string page;
+  ASSERT_TRUE(_client.GetPage("/wow/a b\r\nHost: other\x7f", page));
+  ASSERT_TRUE(_client.GetPage("//other.example/x", page));
+  const std::vector<std::string> requests = _armory.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0], "/wow/a%20b%0D%0AHost:%20other%7F");
+  EXPECT_EQ(requests[1], "//other.example/x");
+}
+
+TEST_F(HttpClientTest, ResponseThatNeverEndsTimesOut) {
+  _armory.Serve("/slow", {200, "partial", StandInArmory::NEVER_FINISHES});
+  const uint32_t start = platform::MillisecondClock();
+  std::u16string page;
+  EXPECT_FALSE(_client.GetPage("/slow", page));
+  const double seconds = (platform::MillisecondClock() - start) / 1000.0;
+  EXPECT_GE(seconds, 9.0);
+  EXPECT_LT(seconds, 30.0);
+}
+
+TEST(HttpClientNoServerTest, NothingListeningFails) {
+  setenv("http_proxy", "http://127.0.0.1:9", 1);
+  platform::CHttpClientEx client;
+  ASSERT_TRUE(client.Connect("armory.korea.example", 80));
+  std::u16string page;
+  EXPECT_FALSE(client.GetPage("/", page));
+  client.Close();
+  client.Close();
+  unsetenv("http_proxy");
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "support/stand_in_armory.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+bool SendAll(int socket, const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The path of a request target: "/x" as it is, "http://host:port/x" as "/x".
+std::string PathOf(const std::string& target) {
+  const size_t scheme = target.find("://");
+  if (scheme == std::string::npos) return target;
+  const size_t path = target.find('/', scheme + 3);
+  return path == std::string::npos ? "/" : target.substr(path);
+}
+
+}  // namespace
+
+struct StandInArmory::State {
+  void AcceptLoop();
+  void ServeConnection(int socket);
+  Page Lookup(const std::string& path) const;
+
+  int listener = -1;
+  int port = 0;
+  std::atomic<bool> stopping{false};
+  std::atomic<int> connections{0};
+  mutable std::mutex mutex;
+  std::condition_variable stopped;
+  std::map<std::string, Page> pages;
+  std::vector<std::string> requests;
+  std::vector<int> sockets;
+  std::vector<std::thread> threads;
+  std::thread acceptor;
+};
+
+int StandInArmory::port() const { return _state->port; }
+int StandInArmory::Connections() const { return _state->connections; }
+
+StandInArmory::StandInArmory() : _state(std::make_unique<State>()) {
+  State& st = *_state;
+  st.listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  const int yes = 1;
+  setsockopt(st.listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (bind(st.listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(st.listener, 16) != 0) {
+    throw std::runtime_error("stand-in armory: cannot listen");
+  }
+  socklen_t length = sizeof address;
+  getsockname(st.listener, reinterpret_cast<sockaddr*>(&address), &length);
+  st.port = ntohs(address.sin_port);
+  st.acceptor = std::thread([&st] { st.AcceptLoop(); });
+}
+
+StandInArmory::~StandInArmory() {
+  State& st = *_state;
+  st.stopping = true;
+  st.stopped.notify_all();
+  st.acceptor.join();
+  {
+    std::lock_guard lock(st.mutex);
+    for (const int socket : st.sockets) shutdown(socket, SHUT_RDWR);
+  }
+  for (std::thread& thread : st.threads) thread.join();
+  close(st.listener);
+}
+
+void StandInArmory::Serve(const std::string& path, Page page) {
+  std::lock_guard lock(_state->mutex);
+  _state->pages[path] = std::move(page);
+}
+
+std::vector<std::string> StandInArmory::Requests() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->requests;
+}
+
+StandInArmory::Page StandInArmory::State::Lookup(const std::string& path) const {
+  std::lock_guard lock(mutex);
+  const auto found = pages.find(path);
+  if (found != pages.end()) return found->second;
+  return Page{404, "<html><body><h1>404 Not Found</h1><p>페이지가 사라졌다</p></body></html>", COMPLETE};
+}
+
+void StandInArmory::State::AcceptLoop() {
+  while (!stopping) {
+    pollfd poll_fd{listener, POLLIN, 0};
+    if (poll(&poll_fd, 1, 50) <= 0) continue;
+    const int socket = accept(listener, nullptr, nullptr);
+    if (socket < 0) continue;
+    ++connections;
+    std::lock_guard lock(mutex);
+    sockets.push_back(socket);
+    threads.emplace_back([this, socket] { ServeConnection(socket); });
+  }
+}
+
+void StandInArmory::State::ServeConnection(int socket) {
+  std::string buffer;
+  char chunk[4096];
+  while (!stopping) {
+    const size_t header_end = buffer.find("\r\n\r\n");
+    if (header_end == std::string::npos) {
+      const ssize_t n = recv(socket, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      buffer.append(chunk, static_cast<size_t>(n));
+      continue;
+    }
+    const std::string request_line = buffer.substr(0, buffer.find("\r\n"));
+    buffer.erase(0, header_end + 4);
+    const size_t first_space = request_line.find(' ');
+    const size_t second_space = request_line.find(' ', first_space + 1);
+    const std::string path = PathOf(request_line.substr(first_space + 1, second_space - first_space - 1));
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(path);
+    }
+    const Page page = Lookup(path);
+    std::string head = "HTTP/1.1 " + std::to_string(page.status) + (page.status == 200 ? " OK" : " Not Found") +
+                       "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(page.body.size() + (page.behaviour == NEVER_FINISHES ? 1000 : 0)) +
+                       "\r\nConnection: keep-alive\r\n\r\n";
+    if (!SendAll(socket, head + page.body)) break;
+    if (page.behaviour == NEVER_FINISHES) {
+      std::unique_lock lock(mutex);
+      stopped.wait_for(lock, std::chrono::seconds(60), [this] { return stopping.load(); });
+      break;
+    }
+  }
+  std::lock_guard lock(mutex);
+  std::erase(sockets, socket);
+  close(socket);
+}

@@ -1,0 +1,45 @@
+#ifndef REFORGE_TESTS_SUPPORT_STAND_IN_ARMORY_H_
+#define REFORGE_TESTS_SUPPORT_STAND_IN_ARMORY_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A small HTTP server on 127.0.0.1 that stands in for the web armory. It
+// answers plain requests and proxy-form ones (an absolute URL in the
+// request line), so the tool reaches it through the standard proxy
+// variable. Connections are kept alive. It stops, with every connection,
+// when the object goes.
+class StandInArmory {
+ public:
+  enum Behaviour {
+    COMPLETE,       // the whole body
+    NEVER_FINISHES  // headers and part of the body, then silence
+  };
+  struct Page {
+    int status = 200;
+    std::string body;  // the bytes on the wire (UTF-8)
+    Behaviour behaviour = COMPLETE;
+  };
+
+  StandInArmory();
+  StandInArmory(const StandInArmory&) = delete;
+  StandInArmory& operator=(const StandInArmory&) = delete;
+  ~StandInArmory();
+
+  int port() const;
+  std::string ProxyUrl() const { return "http://127.0.0.1:" + std::to_string(port()); }
+
+  // Serves `page` at `path` ("/wow/..."); other paths get a 404 page.
+  void Serve(const std::string& path, Page page);
+  // The paths requested so far, in order.
+  std::vector<std::string> Requests() const;
+  // Connections accepted so far.
+  int Connections() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};
+
+#endif  // REFORGE_TESTS_SUPPORT_STAND_IN_ARMORY_H_
