@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "armory/page_text.h"
+#include "armory/scrape.h"
 #include "core/reforge_calculator.h"
 #include "platform/http_client.h"
 #include "platform/text.h"
@@ -85,24 +86,35 @@ bool ReforgeCalculator::ReadArmory(std::string address) {
     return false;
   }
 
-  // 4. Error pages and other classes.
-  if (Contains(page, u"캐릭터가 없습니다.")) {
-    ReportError("전투정보실에 캐릭터가 없습니다.");
+  const char* const problem = CharacterPageProblem(page);
+  if (problem) {
+    ReportError(problem);
     return false;
   }
-  if (Contains(page, u"페이지가 사라졌다")) {
-    ReportError("전투정보실 주소가 올바르지 않습니다.");
-    return false;
-  }
-  if (Contains(page, u"점검")) {
-    ReportError("전투정보실이 점검 중입니다.");
-    return false;
-  }
-  if (!Contains(page, u"도적")) {
-    ReportError("도적이 아닙니다.");
-    return false;
-  }
+  ReadTalentGroups(page, address);
 
+  // 6. Precision points from the talent page, and the hit caps.
+  const size_t host_end = _talent_address.find('/');
+  const std::string talent_path = host_end == std::string::npos ? std::string() : _talent_address.substr(host_end + 1);
+  std::u16string talent_page;
+  if (!client.GetPage(talent_path, talent_page)) {
+    ReportError("전투정보실 요청 실패");
+    return false;
+  }
+  ReadPrecision(talent_page);
+  ReadCharacter(std::move(page));
+  return ReadArmoryItems(client);
+}
+
+const char* CharacterPageProblem(std::u16string_view page) {
+  if (Contains(page, u"캐릭터가 없습니다.")) return "전투정보실에 캐릭터가 없습니다.";
+  if (Contains(page, u"페이지가 사라졌다")) return "전투정보실 주소가 올바르지 않습니다.";
+  if (Contains(page, u"점검")) return "전투정보실이 점검 중입니다.";
+  if (!Contains(page, u"도적")) return "도적이 아닙니다.";
+  return nullptr;
+}
+
+void ReforgeCalculator::ReadTalentGroups(std::u16string_view page, const std::string& address) {
   // 5. The active talent group.
   for (const std::u16string_view marker :
        {std::u16string_view(u"/talent/primary"), std::u16string_view(u"/talent/secondary")}) {
@@ -115,15 +127,9 @@ bool ReforgeCalculator::ReadArmory(std::string address) {
     const size_t name = Find(page, u"\"name\"", after);
     if (name != kNotFound) _talent_spec = TalentSpecOf(Until(page, name + 7, u'<'), _talent_spec);
   }
+}
 
-  // 6. Precision points from the talent page, and the hit caps.
-  const size_t host_end = _talent_address.find('/');
-  const std::string talent_path = host_end == std::string::npos ? std::string() : _talent_address.substr(host_end + 1);
-  std::u16string talent_page;
-  if (!client.GetPage(talent_path, talent_page)) {
-    ReportError("전투정보실 요청 실패");
-    return false;
-  }
+void ReforgeCalculator::ReadPrecision(std::u16string_view talent_page) {
   const size_t precision = Find(talent_page, u"data-id=\"181\"");
   const std::u16string_view value_marker = u"<span class=\"value\">";
   const size_t value = precision == kNotFound ? kNotFound : Find(talent_page, value_marker, precision);
@@ -136,7 +142,9 @@ bool ReforgeCalculator::ReadArmory(std::string address) {
       _cap_white_hit = caps.white;
     }
   }
+}
 
+void ReforgeCalculator::ReadCharacter(std::u16string page) {
   // 7. Race and its weapon kinds.
   const size_t race = Find(page, u"\"race\"");
   if (race != kNotFound) {
@@ -187,16 +195,9 @@ bool ReforgeCalculator::ReadArmory(std::string address) {
     if (reforge != kNotFound && reforge < next) item._reforge_id = page_text::ReadInt(Window(page, reforge + 3, 4));
     _armory_item_vect.push_back(item);
   }
-
-  return ReadArmoryItems(client);
 }
 
-namespace {
-
-// The item's label on its page: the text of the link that holds its name
-// the second time, without line breaks. Empty when the page does not have
-// that shape.
-std::u16string ItemLabel(std::u16string_view page, std::u16string_view name) {
+std::u16string ItemPageLabel(std::u16string_view page, std::u16string_view name) {
   const size_t first = Find(page, name);
   if (first == kNotFound) return {};
   const size_t second = Find(page, name, first + name.size());
@@ -211,8 +212,7 @@ std::u16string ItemLabel(std::u16string_view page, std::u16string_view name) {
   return label;
 }
 
-// The equip-effect lines of an item page, in page order.
-std::vector<StatValue> EquipEffects(std::u16string page) {
+std::vector<StatValue> ItemPageEffects(std::u16string page) {
   std::vector<StatValue> stats;
   for (size_t found; (found = page.find(u"착용 효과")) != std::u16string::npos;) {
     page.erase(0, std::min(found + 7, page.size()));
@@ -227,8 +227,6 @@ std::vector<StatValue> EquipEffects(std::u16string page) {
   }
   return stats;
 }
-
-}  // namespace
 
 bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
   _equipment_vect.clear();
@@ -260,12 +258,12 @@ bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
         ReportError("전투정보실 요청 실패");
         return false;
       }
-      const std::u16string label = ItemLabel(page, armory_item._name);
+      const std::u16string label = ItemPageLabel(page, armory_item._name);
       for (int kind = 0; kind < kWeaponKindCount; ++kind) {
         if (_racial_weapon_vect[kind] && label == kWeaponLabels[kind]) _racial_weapon_equipped = true;
       }
       item._gear_type = platform::Utf16ToCp949(label);
-      item._stat_vect = EquipEffects(page);
+      item._stat_vect = ItemPageEffects(page);
     }
     const int32_t id = armory_item._reforge_id;
     if (id >= 113 && id <= 168) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/armory_item.h"
@@ -54,6 +55,11 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // Reads the character, its talents and its items from the armory page at
   // `address` (the normalised address of armory.txt).
   bool ReadArmory(std::string address);
+  // The parts of ReadArmory that read a page already fetched.
+  void ReadTalentGroups(std::u16string_view page, const std::string& address);
+  void ReadPrecision(std::u16string_view talent_page);
+  // Race, ratings and the item list; `page` is the character page.
+  void ReadCharacter(std::u16string page);
   // The item pass of ReadArmory: labels and stats from the cache or the
   // item pages, worn reforges applied, the expertise cap.
   bool ReadArmoryItems(platform::CHttpClientEx& client);

@@ -15,11 +15,13 @@ struct ToolRun {
 };
 
 // Runs the built tool in `folder` with no input at all, bounded in time so
-// that a hang fails the test instead of stopping the suite.
-inline ToolRun RunTool(const std::filesystem::path& folder) {
+// that a hang fails the test instead of stopping the suite. `proxy`, when
+// given, is the proxy the tool's HTTP requests go through.
+inline ToolRun RunTool(const std::filesystem::path& folder, const std::string& proxy = "") {
   const std::filesystem::path output = folder / ".stdout";
-  const std::string command =
-      "cd '" + folder.string() + "' && timeout 300 '" REFORGE_TOOL "' </dev/null >'" + output.string() + "' 2>&1";
+  const std::string environment = proxy.empty() ? "" : "env http_proxy='" + proxy + "' no_proxy= ";
+  const std::string command = "cd '" + folder.string() + "' && " + environment +
+                              "timeout 300 '" REFORGE_TOOL "' </dev/null >'" + output.string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
