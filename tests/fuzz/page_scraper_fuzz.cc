@@ -1,0 +1,27 @@
+// Any bytes as an armory page (UTF-8 on the wire): the readers must stay
+// inside the text whatever markers are missing or cut off.
+#include <cstdint>
+#include <string>
+
+#include "armory/scrape.h"
+#include "core/reforge_calculator.h"
+#include "platform/text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::u16string page = platform::Utf8ToUtf16(bytes);
+
+  ReforgeCalculator calculator;
+  CharacterPageProblem(page);
+  calculator.ReadTalentGroups(page, "armory.korea.example/wow/ko/character/realm/name/advanced");
+  calculator.ReadPrecision(page);
+  calculator.ReadCharacter(page);
+
+  // The item name is the page's first line, so that the label search finds
+  // it more than once.
+  const size_t line = page.find(u'\n');
+  const std::u16string name = page.substr(0, line == std::u16string::npos ? 0 : line);
+  ItemPageLabel(page, name);
+  ItemPageEffects(page);
+  return 0;
+}

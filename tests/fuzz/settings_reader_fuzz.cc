@@ -1,0 +1,57 @@
+// Any bytes as a settings file: every loader must end, report through its
+// sink and never read or write outside what it owns.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/reforge_calculator.h"
+#include "settings/setting_reader.h"
+
+namespace {
+
+void IgnoreReport(int32_t, std::string) {}
+
+std::string FuzzFile() {
+  static const std::string name = "/tmp/reforge-fuzz-settings-" + std::to_string(getpid()) + ".txt";
+  return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string file = FuzzFile();
+  if (FILE* out = std::fopen(file.c_str(), "wb")) {
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+  }
+  {
+    SettingReader reader(file, IgnoreReport, " \t=");
+    std::string value;
+    bool flag;
+    int32_t number;
+    uint32_t count;
+    float amount;
+    reader.GetBool("USE_EASY_OPTION", flag);
+    reader.GetInt("A", number);
+    reader.GetUint("B", count);
+    reader.GetFloat("C", amount);
+    reader.SetBlockKey("GEAR_TYPE");
+    for (int block = 0; block < 64 && reader.FindValue("GEAR_TYPE", value); ++block) reader.GetFloat("STAT_HIT", amount);
+    reader.SetBlockKey("");
+    reader.CheckKeys();
+  }
+  ReforgeCalculator calculator;
+  calculator._setting_error_callback = IgnoreReport;
+  if (calculator.LoadAdvancedOption(file) && calculator._equipment_vect.size() <= 6) {
+    calculator.PrepareSearch();
+    if (calculator._case_count <= 4096) {
+      for (uint64_t i = 0; i < calculator._case_count; ++i) calculator.Evaluate(i);
+    }
+  }
+  calculator.LoadCache(file);
+  calculator.LoadWeight(file);
+  calculator.LoadArmoryAddress(file);
+  return 0;
+}
