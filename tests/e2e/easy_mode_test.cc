@@ -113,7 +113,7 @@ TEST_F(EasyModeTest, FullRunEqualsTheSameEquipmentInAdvancedMode) {
                      "GEAR_TYPE = 허리\nSTAT_CRI = 80\nSTAT_HAS = 110\n");
   const ToolRun same = RunTool(advanced.path());
   EXPECT_EQ(same.status, 0) << same.output;
-  EXPECT_EQ(PlanAndResult(easy.output), PlanAndResult(same.output) + "x") << easy.output;
+  EXPECT_EQ(PlanAndResult(easy.output), PlanAndResult(same.output));
   EXPECT_EQ(ReadFile(_dir.path() / "output.txt"), ReadFile(advanced.path() / "output.txt"));
 }
 
