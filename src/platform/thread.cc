@@ -17,12 +17,14 @@ uint32_t CThreadEx::ThreadProcedure(void* argument) {
   self->_state = THREAD_STARTING;
   self->_stopped = true;
   if (!self->OnInit()) {
+    self->_start_succeeded = false;
     self->OnExit();
     if (self->_event) self->_event->Set();
     self->_state = THREAD_ENDED;
     return static_cast<uint32_t>(-1);
   }
   self->_stopped = false;
+  self->_start_succeeded = true;
   self->_event->Set();
   self->_state = THREAD_RUNNING;
   const bool result = self->Run();
@@ -41,6 +43,7 @@ uint32_t CThreadEx::ThreadProcedure(void* argument) {
 
 bool CThreadEx::Start() {
   if (_event) _event->Reset();
+  _start_succeeded = false;
   _thread = NativeThread::Create(&CThreadEx::ThreadProcedure, this);
   if (!_thread) return false;
   if (_event) {
@@ -50,7 +53,7 @@ bool CThreadEx::Start() {
     // thread's end, which a failed OnInit reaches at once.
     _thread->WaitWithMessages(kInfinite);
   }
-  if (_stopped) {
+  if (!_start_succeeded) {
     Stop(kInfinite);
     return false;
   }

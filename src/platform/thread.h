@@ -51,6 +51,10 @@ class CThreadEx {
 
   std::atomic<ThreadState> _state{THREAD_ENDED};
   std::atomic<bool> _stopped{true};
+  // Whether the last start-up ran OnInit successfully. Start answers from
+  // this, not from _stopped, which a body that ends at once has already set
+  // again by the time Start looks.
+  std::atomic<bool> _start_succeeded{false};
   std::unique_ptr<Event> _event;
   std::unique_ptr<NativeThread> _thread;
 };

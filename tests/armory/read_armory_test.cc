@@ -220,19 +220,21 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
       {"/wow/ko/item/3", "칼", "i=3&amp;re=169"},               // out of range
       {"/wow/ko/item/4", "목걸이", "i=4&amp;r=-7&amp;re=113"},  // from the cache
       {"/wow/ko/item/5", "망치", "i=5&amp;re=112"},
+      {"/wow/ko/item/6", "반지", "i=6&amp;re=168"},  // mastery -> expertise
   };
   ServeCharacter(character);
   ServeItem("1", "투구", "머리", {"적중도 <span>99</span> 증가", "체력 <span>5</span>", "치명타 <span>0</span>"});
   ServeItem("2", "허리띠", "허리", {"가속도 +<span>10</span>", "특화도 1234567<span>8</span>"});
   ServeItem("3", "칼", "도검", {"숙련도 <span>50</span>"});
   ServeItem("5", "망치", "둔기", {"가속도 <span>77</span>", "가속도 <span>11</span>"});
+  ServeItem("6", "반지", "손가락", {"특화도 12345<span>50</span>"});  // "<span>" at 9: still read
   _c._cache_loaded = true;
   CachedItem other{4, 8, "목", {{STAT_MAS, 1}}};
   CachedItem necklace{4, -7, "목", {{STAT_SPI, 100}, {STAT_CRI, 30}}};
   _c._cached_item_vect = {other, necklace};
   ASSERT_TRUE(Read());
 
-  ASSERT_EQ(_c._equipment_vect.size(), 5u);
+  ASSERT_EQ(_c._equipment_vect.size(), 6u);
   const Equipment& helm = _c._equipment_vect[0];
   EXPECT_EQ(helm._gear_type, "머리");
   ASSERT_EQ(helm._stat_vect.size(), 2u);  // hit 99 -> 60, mastery 39 added
@@ -251,6 +253,11 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   ASSERT_EQ(necklace_worn._stat_vect.size(), 3u);  // spirit 100 -> 60, dodge 40
   EXPECT_EQ(necklace_worn._stat_vect[2]._type, STAT_DOD);
   EXPECT_EQ(_c._equipment_vect[4]._stat_vect.size(), 2u);  // two lines of one stat
+  const Equipment& ring = _c._equipment_vect[5];
+  ASSERT_EQ(ring._stat_vect.size(), 2u);
+  EXPECT_EQ(ring._stat_vect[0]._value, 30.0f);
+  EXPECT_EQ(ring._stat_vect[1]._type, STAT_EXP);
+  EXPECT_EQ(ring._stat_vect[1]._value, 20.0f);
   EXPECT_EQ(_c._used_cached_item_vect.size(), 1u);
   EXPECT_EQ(_c._used_cached_item_vect[0]._random_enchant, -7);
   EXPECT_TRUE(_c._racial_weapon_equipped);  // the sword, or the mace

@@ -72,7 +72,7 @@ TEST_P(GearSetTest, PlanOnConsoleAndInOutputFile) {
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Normalise(run.output), ReadFile(data / "expected_console.txt"));
-  EXPECT_EQ(ReadFile(dir.path() / "output.txt"), ReadFile(data / "expected_output.txt"));
+  EXPECT_EQ(ReadToolFile(dir.path() / "output.txt"), ReadFile(data / "expected_output.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(GearSets, GearSetTest,

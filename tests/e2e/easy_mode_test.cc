@@ -114,7 +114,7 @@ TEST_F(EasyModeTest, FullRunEqualsTheSameEquipmentInAdvancedMode) {
   const ToolRun same = RunTool(advanced.path());
   EXPECT_EQ(same.status, 0) << same.output;
   EXPECT_EQ(PlanAndResult(easy.output), PlanAndResult(same.output));
-  EXPECT_EQ(ReadFile(_dir.path() / "output.txt"), ReadFile(advanced.path() / "output.txt"));
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt"), ReadToolFile(advanced.path() / "output.txt"));
 }
 
 TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
@@ -125,7 +125,11 @@ TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   EXPECT_EQ(requests,
             (std::vector<std::string>{kCharacterPath, "/wow/ko/character/realm/name/talent/primary", "/wow/ko/item/11",
                                       "/wow/ko/item/22", "/wow/ko/item/33", "/wow/ko/item/44"}));
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+  // One connection for all pages. (Under wine, WinINet opens a connection
+  // per request through a proxy, on the one connect handle the tool uses.)
   EXPECT_EQ(_armory.Connections(), 1);
+#endif
 }
 
 TEST_F(EasyModeTest, MissingWeightSetKeepsTheAdvancedWeights) {

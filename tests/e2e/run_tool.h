@@ -7,7 +7,27 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/text.h"
 #include "support/temp_dir.h"
+
+// What the tool wrote, as UTF-8 with LF line ends: the Windows build writes
+// CP949 with CRLF to a file or a pipe.
+inline std::string ToolText(const std::string& bytes) {
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+  std::string text = platform::Cp949ToUtf8(bytes);
+  std::string lf;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+#else
+  return bytes;
+#endif
+}
+
+// A file the tool wrote (output.txt), as ToolText.
+inline std::string ReadToolFile(const std::filesystem::path& file) { return ToolText(ReadFile(file)); }
 
 struct ToolRun {
   int status = -1;  // the exit status as a shell sees it
@@ -21,11 +41,11 @@ inline ToolRun RunTool(const std::filesystem::path& folder, const std::string& p
   const std::filesystem::path output = folder / ".stdout";
   const std::string environment = proxy.empty() ? "" : "env http_proxy='" + proxy + "' no_proxy= ";
   const std::string command = "cd '" + folder.string() + "' && " + environment +
-                              "timeout 300 '" REFORGE_TOOL "' </dev/null >'" + output.string() + "' 2>&1";
+                              "timeout 300 " REFORGE_TOOL_COMMAND " </dev/null >'" + output.string() + "' 2>&1";
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.output = ReadFile(output);
+  run.output = ToolText(ReadFile(output));
   std::filesystem::remove(output);
   return run;
 }

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.GetUint("B", count);
     reader.GetFloat("C", amount);
     reader.SetBlockKey("GEAR_TYPE");
-    for (int block = 0; block < 64 && reader.FindValue("GEAR_TYPE", value); ++block) reader.GetFloat("STAT_HIT", amount);
+    for (int block = 0; block < 64 && reader.FindValue("GEAR_TYPE", value); ++block)
+      reader.GetFloat("STAT_HIT", amount);
     reader.SetBlockKey("");
     reader.CheckKeys();
   }

@@ -70,7 +70,15 @@ TEST_F(PlanTest, WriteResultReplacesTheFile) {
   dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
   ASSERT_TRUE(WriteResult(file, _c));
   ASSERT_TRUE(WriteResult(file, _c));
-  EXPECT_EQ(ReadFile(file), platform::ToFileText(kPlanText));
+  std::string expected;
+  for (const char c : platform::ToFileText(kPlanText)) {
+#if defined(_WIN32)
+    // Written in text mode: the platform's line ends.
+    if (c == '\n') expected += '\r';
+#endif
+    expected += c;
+  }
+  EXPECT_EQ(ReadFile(file), expected);
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(_console.events.back(), "attr:07");
 }
@@ -85,7 +93,11 @@ TEST_F(PlanTest, WriteResultFailures) {
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
+#if defined(_WIN32)
+    if (name == "/dev/full") continue;
+#else
     if (name == "/dev/full" && !std::filesystem::exists(name)) continue;
+#endif
     Errors().clear();
     EXPECT_FALSE(WriteResult(name, _c));
     EXPECT_EQ(Errors(), (std::vector<std::string>{name + " 쓰기 실패"}));
