@@ -1,9 +1,5 @@
-#include <pthread.h>
-#include <time.h>
-
-#include <cerrno>
-
 #include "platform/event.h"
+#include "platform/posix_wait.h"
 
 namespace platform {
 
@@ -37,22 +33,7 @@ void Event::Reset() {
 
 bool Event::Wait(uint32_t timeout_ms) {
   pthread_mutex_lock(&_native->mutex);
-  if (timeout_ms == kInfinite) {
-    while (!_native->signalled) pthread_cond_wait(&_native->cond, &_native->mutex);
-  } else {
-    timespec deadline{};
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += timeout_ms / 1000;
-    deadline.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-      deadline.tv_sec += 1;
-      deadline.tv_nsec -= 1000000000L;
-    }
-    while (!_native->signalled) {
-      if (pthread_cond_timedwait(&_native->cond, &_native->mutex, &deadline) == ETIMEDOUT) break;
-    }
-  }
-  const bool signalled = _native->signalled;
+  const bool signalled = WaitUntil(_native->cond, _native->mutex, timeout_ms, [this] { return _native->signalled; });
   if (signalled && !_native->manual) _native->signalled = false;
   pthread_mutex_unlock(&_native->mutex);
   return signalled;

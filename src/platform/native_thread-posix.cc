@@ -1,9 +1,5 @@
-#include <pthread.h>
-#include <time.h>
-
-#include <cerrno>
-
 #include "platform/native_thread.h"
+#include "platform/posix_wait.h"
 
 namespace platform {
 namespace {
@@ -69,22 +65,7 @@ class PosixThread final : public NativeThread {
 
   bool WaitWithMessages(uint32_t timeout_ms) override {
     pthread_mutex_lock(&_shared->mutex);
-    if (timeout_ms == 0xFFFFFFFFu) {
-      while (!_shared->ended) pthread_cond_wait(&_shared->ended_cond, &_shared->mutex);
-    } else {
-      timespec deadline{};
-      clock_gettime(CLOCK_REALTIME, &deadline);
-      deadline.tv_sec += timeout_ms / 1000;
-      deadline.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1000000L;
-      if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-      }
-      while (!_shared->ended) {
-        if (pthread_cond_timedwait(&_shared->ended_cond, &_shared->mutex, &deadline) == ETIMEDOUT) break;
-      }
-    }
-    const bool ended = _shared->ended;
+    const bool ended = WaitUntil(_shared->ended_cond, _shared->mutex, timeout_ms, [this] { return _shared->ended; });
     pthread_mutex_unlock(&_shared->mutex);
     return ended;
   }

@@ -49,6 +49,35 @@ std::string Utf16CharacterToUtf8(std::u16string_view utf16, size_t& i) {
   return out;
 }
 
+bool DecodeUtf8Character(std::string_view bytes, size_t& i, char32_t& c) {
+  const uint8_t lead = static_cast<uint8_t>(bytes[i]);
+  if (lead < 0x80) {
+    c = lead;
+    ++i;
+    return true;
+  }
+  size_t length = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    return false;
+  }
+  if (i + length > bytes.size()) return false;
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t next = static_cast<uint8_t>(bytes[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  i += length;
+  return true;
+}
+
 // Each byte that starts no well-formed sequence becomes one U+FFFD, as the
 // platform decoders do.
 std::u16string Utf8ToUtf16(std::string_view utf8) {
@@ -56,35 +85,13 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    const uint8_t lead = static_cast<uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char16_t>(lead);
-      ++i;
-      continue;
-    }
-    size_t length = 0;
-    char32_t c = 0, minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07, minimum = 0x10000;
-    }
-    bool ok = length > 0 && i + length <= utf8.size();
-    for (size_t k = 1; ok && k < length; ++k) {
-      const uint8_t next = static_cast<uint8_t>(utf8[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    ok = ok && c >= minimum && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!ok) {
+    char32_t c;
+    if (DecodeUtf8Character(utf8, i, c)) {
+      AppendUtf16(out, c);
+    } else {
       out += u'\uFFFD';
       ++i;
-      continue;
     }
-    AppendUtf16(out, c);
-    i += length;
   }
   return out;
 }

@@ -5,18 +5,13 @@
 #include "core/reforge_calculator.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"
+#include "support/error_sink.h"
 #include "support/stand_in_armory.h"
 
 namespace {
 
 using armory_pages::Character;
 using armory_pages::Slot;
-
-std::vector<std::string>& Errors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-void RecordError(std::string text) { Errors().push_back(std::move(text)); }
 
 StandInArmory::Page Utf8Page(const std::string& cp949) {
   return {200, platform::Cp949ToUtf8(cp949), StandInArmory::COMPLETE};

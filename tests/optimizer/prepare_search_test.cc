@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/reforge_calculator.h"
+#include "support/error_sink.h"
 #include "support/search_fixture.h"
 
 namespace {
-
-std::vector<std::string>& Errors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-void RecordError(std::string text) { Errors().push_back(std::move(text)); }
 
 class PrepareSearchTest : public ::testing::Test {
  protected:

@@ -5,17 +5,12 @@
 
 #include "core/reforge_calculator.h"
 #include "platform/text.h"
+#include "support/error_sink.h"
 #include "support/recording_console.h"
 #include "support/search_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::vector<std::string>& Errors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-void RecordError(std::string text) { Errors().push_back(std::move(text)); }
 
 class PlanTest : public ::testing::Test {
  protected:

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/reforge_calculator.h"
+#include "support/error_sink.h"
 #include "support/setting_reports.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-std::vector<std::string>& Errors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-void RecordError(std::string text) { Errors().push_back(std::move(text)); }
 
 TEST(LoadWeightTest, NamedSetsWithZeroForMissingWeights) {
   TempDir dir;
