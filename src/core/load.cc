@@ -3,8 +3,8 @@
 
 namespace {
 
-const char* WeightSetName(int32_t spec) {
-  switch (spec) {
+const char* WeightSetName(int32_t tree) {
+  switch (tree) {
     case SPEC_ASSASSINATION:
       return "ASSASSINATION";
     case SPEC_COMBAT:

@@ -5,8 +5,8 @@ namespace {
 
 const char* const kSeparator = "===============================================================================";
 
-const char* TalentSpecText(int32_t spec) {
-  switch (spec) {
+const char* TalentSpecText(int32_t tree) {
+  switch (tree) {
     case SPEC_NONE:
       return "없음 / ";
     case SPEC_ASSASSINATION:

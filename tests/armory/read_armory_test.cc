@@ -92,7 +92,7 @@ TEST_F(ReadArmoryTest, ActiveTalentGroup) {
   struct Case {
     const char* name;
     bool primary, secondary;
-    int32_t spec;
+    int32_t tree;
     std::string address_end;
   };
   const std::vector<Case> cases = {
@@ -109,7 +109,7 @@ TEST_F(ReadArmoryTest, ActiveTalentGroup) {
     character.secondary_active = c.secondary;
     ServeCharacter(character);
     ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
-    EXPECT_EQ(calculator._talent_spec, c.spec);
+    EXPECT_EQ(calculator._talent_spec, c.tree);
     EXPECT_EQ(calculator._talent_address,
               c.address_end.empty() ? "" : std::string(kArmoryHost) + "/wow/ko/character/realm/name" + c.address_end);
   }
