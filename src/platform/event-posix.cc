@@ -39,4 +39,7 @@ bool Event::Wait(uint32_t timeout_ms) {
   return signalled;
 }
 
+// No window messages here.
+bool Event::WaitWithMessages(uint32_t timeout_ms) { return Wait(timeout_ms); }
+
 }  // namespace platform

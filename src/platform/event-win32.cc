@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/event.h"
+#include "platform/win32_wait.h"
 
 namespace platform {
 
@@ -29,6 +30,10 @@ void Event::Reset() {
 
 bool Event::Wait(uint32_t timeout_ms) {
   return _native && WaitForSingleObject(_native->handle, timeout_ms) == WAIT_OBJECT_0;
+}
+
+bool Event::WaitWithMessages(uint32_t timeout_ms) {
+  return _native && WaitHandleWithMessages(_native->handle, timeout_ms);
 }
 
 }  // namespace platform

@@ -24,6 +24,9 @@ class Event {
   void Reset();
   // True when signalled within `timeout_ms` (kInfinite: no limit).
   bool Wait(uint32_t timeout_ms);
+  // The same, dispatching the window messages of the calling thread while
+  // it waits, where the platform has them.
+  bool WaitWithMessages(uint32_t timeout_ms);
 
  private:
   struct Native;

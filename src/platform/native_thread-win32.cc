@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/native_thread.h"
+#include "platform/win32_wait.h"
 
 namespace platform {
 namespace {
@@ -28,21 +29,7 @@ class Win32Thread final : public NativeThread {
     return true;
   }
 
-  // Waits for the thread or for input to this thread's message queue;
-  // messages are dispatched and the wait starts again with the full
-  // time-out.
-  bool WaitWithMessages(uint32_t timeout_ms) override {
-    for (;;) {
-      const DWORD result = MsgWaitForMultipleObjects(1, &_handle, FALSE, timeout_ms, QS_ALLINPUT);
-      if (result == WAIT_OBJECT_0) return true;
-      if (result != WAIT_OBJECT_0 + 1) return false;
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
-    }
-  }
+  bool WaitWithMessages(uint32_t timeout_ms) override { return WaitHandleWithMessages(_handle, timeout_ms); }
 
   void Terminate(uint32_t code) override { TerminateThread(_handle, code); }
 

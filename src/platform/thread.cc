@@ -47,7 +47,7 @@ bool CThreadEx::Start() {
   _thread = NativeThread::Create(&CThreadEx::ThreadProcedure, this);
   if (!_thread) return false;
   if (_event) {
-    _event->Wait(kInfinite);
+    _event->WaitWithMessages(kInfinite);
   } else {
     // Without a handshake event the start-up can only be awaited by the
     // thread's end, which a failed OnInit reaches at once.
