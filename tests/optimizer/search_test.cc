@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
+
+#include "app/console_sinks.h"
+#include "support/recording_console.h"
 
 #include "core/reforge_calculator.h"
 #include "optimizer/search_kernel.h"
@@ -120,6 +124,39 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
       }
     }
   }
+}
+
+RecordingConsole& ProgressConsole() {
+  static RecordingConsole console(/*has_cursor=*/false);
+  return console;
+}
+
+void RecordProgress(uint64_t done, uint64_t total) {
+  static ProgressDisplay display(ProgressConsole());
+  display.Show(done, total);
+}
+
+TEST(SearchTest, ProgressRisesToTheLastPercent) {
+  ReforgeCalculator c;
+  c._weight_vect = {2.0f, 1.0f, 0.5f, 1.2f, 1.3f, 1.5f, 1.1f, 0, 0, 0};
+  c._cap_yellow_hit = 1000;
+  c._cap_spell_hit = 2000;
+  c._equipment_vect.assign(8, Item({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each
+  ASSERT_TRUE(c.PrepareSearch());
+  ASSERT_EQ(c._case_count, 1679616u);
+  c._thread_count = 8;
+  c._progress_callback = RecordProgress;
+  c.Search();
+  std::istringstream lines(ProgressConsole().Text());
+  std::string line;
+  int last = -1;
+  while (std::getline(lines, line)) {
+    const int percent = std::stoi(line.substr(line.find(':') + 2));
+    EXPECT_GT(percent, last);
+    last = percent;
+  }
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(c._evaluated_count.load(), c._case_count);
 }
 
 TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
