@@ -123,17 +123,23 @@ bool Compare(const std::string& name, const std::function<std::unique_ptr<Reforg
 }
 
 // An equipment of about a billion combinations: a real gear set and one
-// more item whose list has the length that brings the count there.
+// more item whose option list has the length that brings the count there.
 std::unique_ptr<ReforgeCalculator> MakeSynthetic(const std::filesystem::path& folder) {
-  for (float second = 50; second < 400; second += 10) {
-    auto c = std::make_unique<ReforgeCalculator>();
-    if (!c->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
-    Equipment extra;
-    extra._gear_type = "synthetic";
-    extra._stat_vect = {{STAT_CRI, 400}, {STAT_MAS, second}};
-    c->_equipment_vect.push_back(extra);
-    c->PrepareSearch();
-    if (c->_case_count >= 900'000'000ull && c->_case_count <= 1'300'000'000ull) return c;
+  const int32_t stats[] = {STAT_HIT, STAT_CRI, STAT_HAS, STAT_EXP, STAT_MAS};
+  for (const int32_t first : stats) {
+    for (const int32_t second : stats) {
+      if (second <= first) continue;
+      for (float amount = 50; amount <= 400; amount += 50) {
+        auto c = std::make_unique<ReforgeCalculator>();
+        if (!c->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
+        Equipment extra;
+        extra._gear_type = "synthetic";
+        extra._stat_vect = {{first, 400}, {second, amount}};
+        c->_equipment_vect.push_back(extra);
+        c->PrepareSearch();
+        if (c->_case_count >= 800'000'000ull && c->_case_count <= 1'300'000'000ull) return c;
+      }
+    }
   }
   return nullptr;
 }
@@ -160,7 +166,7 @@ int main(int argc, char** argv) {
                     folder.filename().string(), [&] { return PrepareGearSet(folder); }, processors) &&
                 identical;
   }
-  if (synthetic && only.empty()) {
+  if (synthetic && (only.empty() || only == "synthetic")) {
     const std::filesystem::path base = root / "combat_phase3";
     if (MakeSynthetic(base)) {
       identical = Compare(
