@@ -36,6 +36,10 @@ TEST_F(HttpClientTest, PagesOnOneConnection) {
   ASSERT_TRUE(_client.GetPage("b", page));  // relative to the root
   EXPECT_EQ(page, u"second");
   EXPECT_EQ(_armory.Requests(), (std::vector<std::string>{"/a", "/b"}));
+  // Through the proxy: absolute URLs on the armory host.
+  for (const std::string& target : _armory.Targets()) {
+    EXPECT_EQ(target.rfind("http://armory.korea.example", 0), 0u) << target;
+  }
   EXPECT_EQ(_armory.Connections(), 1);
 }
 

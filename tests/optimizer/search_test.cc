@@ -4,10 +4,9 @@
 #include <sstream>
 
 #include "app/console_sinks.h"
-#include "support/recording_console.h"
-
 #include "core/reforge_calculator.h"
 #include "optimizer/search_kernel.h"
+#include "support/recording_console.h"
 #include "support/search_fixture.h"
 
 namespace {

@@ -49,6 +49,7 @@ struct StandInArmory::State {
   std::condition_variable stopped;
   std::map<std::string, Page> pages;
   std::vector<std::string> requests;
+  std::vector<std::string> targets;
   std::vector<int> sockets;
   std::vector<std::thread> threads;
   std::thread acceptor;
@@ -98,6 +99,11 @@ std::vector<std::string> StandInArmory::Requests() const {
   return _state->requests;
 }
 
+std::vector<std::string> StandInArmory::Targets() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->targets;
+}
+
 StandInArmory::Page StandInArmory::State::Lookup(const std::string& path) const {
   std::lock_guard lock(mutex);
   const auto found = pages.find(path);
@@ -133,10 +139,12 @@ void StandInArmory::State::ServeConnection(int socket) {
     buffer.erase(0, header_end + 4);
     const size_t first_space = request_line.find(' ');
     const size_t second_space = request_line.find(' ', first_space + 1);
-    const std::string path = PathOf(request_line.substr(first_space + 1, second_space - first_space - 1));
+    const std::string target = request_line.substr(first_space + 1, second_space - first_space - 1);
+    const std::string path = PathOf(target);
     {
       std::lock_guard lock(mutex);
       requests.push_back(path);
+      targets.push_back(target);
     }
     const Page page = Lookup(path);
     std::string head = "HTTP/1.1 " + std::to_string(page.status) + (page.status == 200 ? " OK" : " Not Found") +

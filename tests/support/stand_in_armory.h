@@ -34,6 +34,9 @@ class StandInArmory {
   void Serve(const std::string& path, Page page);
   // The paths requested so far, in order.
   std::vector<std::string> Requests() const;
+  // The request targets as they stood in the request lines (an absolute
+  // URL when the request came through a proxy).
+  std::vector<std::string> Targets() const;
   // Connections accepted so far.
   int Connections() const;
 
