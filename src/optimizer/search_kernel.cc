@@ -60,6 +60,13 @@ SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
   const bool exact = SumsAreExact();
   if (!_items.empty()) BuildTail(exact);
   if (exact) _score_batch = __builtin_cpu_supports("avx") ? ScoreBatchAvx : ScoreBatchBase;
+  // The batch scorers for bounded sums leave out the terms of weight 0, so
+  // those stats need no totals; hit and expertise also go into the record.
+  const int weight_of_stat[kStatCount] = {WEIGHT_SPI, WEIGHT_DOD, WEIGHT_PAR, WEIGHT_YELLOW_HIT,
+                                          WEIGHT_CRI, WEIGHT_HAS, WEIGHT_EXP, WEIGHT_MAS};
+  for (int s = 0; s < kStatCount; ++s) {
+    _stat_used[s] = !_score_batch || s == STAT_HIT || s == STAT_EXP || _params.weight[weight_of_stat[s]] != 0.0f;
+  }
 }
 
 bool SearchKernel::SumsAreExact() const {
@@ -163,11 +170,14 @@ void SearchKernel::ScoreTail(const Running& head, uint64_t first, uint64_t last,
                              BestRecord& best) const {
   alignas(32) float totals[kStatCount][kBatch];
   alignas(32) float ep[kBatch];
-  const float* const columns[kStatCount] = {totals[0], totals[1], totals[2], totals[3],
-                                            totals[4], totals[5], totals[6], totals[7]};
+  // A stat the scorer leaves out is never summed; its column reads zeros.
+  static const float kUnused[kBatch] = {};
+  const float* columns[kStatCount];
+  for (int s = 0; s < kStatCount; ++s) columns[s] = _stat_used[s] ? totals[s] : kUnused;
   for (uint64_t start = first; start < last; start += kBatch) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(kBatch, last - start));
     for (int s = 0; s < kStatCount; ++s) {
+      if (!_stat_used[s]) continue;
       const float base = head.totals[s];
       const float* const column = _tail.stats[s].data() + start;
       for (size_t k = 0; k < count; ++k) totals[s][k] = base + column[k];

@@ -69,6 +69,8 @@ class SearchKernel {
   Scorer _scorer;
   // The batch scorer for bounded sums; null: Scorer::ScoreBatch.
   void (*_score_batch)(const Scorer&, const float* const[kStatCount], size_t, float*) = nullptr;
+  // Whether the scorer reads a stat's totals.
+  bool _stat_used[kStatCount] = {true, true, true, true, true, true, true, true};
   Tail _tail;
 };
 
