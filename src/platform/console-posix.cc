@@ -40,14 +40,7 @@ class PosixConsole final : public Console {
   PosixConsole() : _output_is_terminal(isatty(STDOUT_FILENO) == 1), _input_is_terminal(isatty(STDIN_FILENO) == 1) {}
 
   void Write(std::string_view text) override {
-    for (const char c : text) {
-      if (c == '\n') {
-        ++_position.row;
-        _position.column = 0;
-      } else {
-        ++_position.column;
-      }
-    }
+    _position = AdvanceCursor(_position, text);
     WriteAll(STDOUT_FILENO, Cp949ToUtf8(text));
   }
 

@@ -23,6 +23,21 @@ struct CursorPosition {
   int row = 0;
 };
 
+// Where the cursor stands after `text` is written from `position` on a
+// screen wide enough: a line end starts the next row, every other byte is
+// one column (a CP949 byte is one screen column).
+inline CursorPosition AdvanceCursor(CursorPosition position, std::string_view text) {
+  for (const char c : text) {
+    if (c == '\n') {
+      ++position.row;
+      position.column = 0;
+    } else {
+      ++position.column;
+    }
+  }
+  return position;
+}
+
 // The console window the tool talks to. Text is narrow CP949; an
 // implementation converts it to whatever its device shows.
 class Console {

@@ -16,14 +16,7 @@ class RecordingConsole : public platform::Console {
 
   void Write(std::string_view text) override {
     std::lock_guard lock(_mutex);
-    for (const char c : text) {
-      if (c == '\n') {
-        ++_position.row;
-        _position.column = 0;
-      } else {
-        ++_position.column;
-      }
-    }
+    _position = platform::AdvanceCursor(_position, text);
     events.push_back("text:" + std::string(text));
   }
   void SetAttribute(uint16_t attribute) override {
