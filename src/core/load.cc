@@ -1,23 +1,6 @@
 #include "core/reforge_calculator.h"
 #include "core/text_format.h"
 
-namespace {
-
-const char* WeightSetName(int32_t tree) {
-  switch (tree) {
-    case SPEC_ASSASSINATION:
-      return "ASSASSINATION";
-    case SPEC_COMBAT:
-      return "COMBAT";
-    case SPEC_SUBTLETY:
-      return "SUBTLETY";
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
-
 bool ReforgeCalculator::Load() {
   if (!LoadAdvancedOption("setting/advanced.txt")) return false;
   _cache_loaded = LoadCache("setting/cache.txt");

@@ -19,6 +19,37 @@ const char* StatName(int32_t stat) {
   return (stat >= 0 && stat < kStatCount) ? kNames[stat] : "";
 }
 
+namespace {
+
+struct TalentTree {
+  const char* weight_set;
+  const char* summary;
+};
+
+// By TalentSpec code.
+const TalentTree kTalentTrees[] = {
+    {nullptr, "없음 / "},
+    {"ASSASSINATION", "암살 / "},
+    {"COMBAT", "전투 / "},
+    {"SUBTLETY", "잠행 / "},
+};
+
+const TalentTree* TalentTreeOf(int32_t tree) {
+  return (tree >= SPEC_NONE && tree <= SPEC_SUBTLETY) ? &kTalentTrees[tree] : nullptr;
+}
+
+}  // namespace
+
+const char* WeightSetName(int32_t tree) {
+  const TalentTree* const entry = TalentTreeOf(tree);
+  return entry ? entry->weight_set : nullptr;
+}
+
+const char* TalentSpecText(int32_t tree) {
+  const TalentTree* const entry = TalentTreeOf(tree);
+  return entry ? entry->summary : "";
+}
+
 const char* WeaponKindLabel(int kind) {
   static const char* const kLabels[kWeaponKindCount] = {
       "단검", "도끼", "장착 무기", "둔기", "도검",

@@ -85,6 +85,14 @@ int32_t StatOfWeight(int position);
 // The stat's label in the plan ("정신" .. "특화"), CP949.
 const char* StatName(int32_t stat);
 
+// The weight set of a talent tree in setting/ep.txt ("ASSASSINATION" ..);
+// null for SPEC_NONE and for codes that name no tree.
+const char* WeightSetName(int32_t tree);
+
+// The tree's text in the character summary ("없음 / " ..), CP949; empty for
+// codes that name no tree.
+const char* TalentSpecText(int32_t tree);
+
 // Label of a weapon kind, CP949 ("단검" ..).
 const char* WeaponKindLabel(int kind);
 

@@ -5,21 +5,6 @@ namespace {
 
 const char* const kSeparator = "===============================================================================";
 
-const char* TalentSpecText(int32_t tree) {
-  switch (tree) {
-    case SPEC_NONE:
-      return "없음 / ";
-    case SPEC_ASSASSINATION:
-      return "암살 / ";
-    case SPEC_COMBAT:
-      return "전투 / ";
-    case SPEC_SUBTLETY:
-      return "잠행 / ";
-    default:
-      return "";
-  }
-}
-
 }  // namespace
 
 void ReforgeCalculator::PrintSummary() {
