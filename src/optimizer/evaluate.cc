@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "core/reforge_calculator.h"
+#include "optimizer/item_choice.h"
 #include "optimizer/score.h"
 
 ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap_exp, float base_hit, float base_exp,
@@ -23,33 +24,15 @@ void ReforgeCalculator::Evaluate(uint64_t index) {
   uint32_t match = 0;
   uint32_t unreforged = 0;
   uint64_t rest = index;
-  const uint32_t slot_count = static_cast<uint32_t>(_target_stat_vect.size());
-
   for (size_t item = 0; item < _option_vect.size(); ++item) {
     const OptionList& options = _option_vect[item];
-    const Equipment& base = _base_equipment_vect[item];
-    const Equipment& worn = _equipment_vect[item];
     const uint64_t digit = rest / options._place_value;
     rest %= options._place_value;
-
-    float stats[kStatCount] = {};
-    for (const StatValue& entry : base._stat_vect) stats[entry._type] = entry._value;
-
-    const uint32_t code = options._code_vect[digit];
-    if (code != 0) {
-      const uint32_t source_pos = (code - 1) / slot_count;
-      const uint32_t target_slot = (code - 1) % slot_count;
-      const int32_t source = base._stat_vect[source_pos]._type;
-      const int32_t target = static_cast<int32_t>(_target_stat_vect[target_slot]);
-      const float moved = ReforgeAmount(stats[source]);
-      stats[target] = moved;
-      stats[source] = stats[source] - moved;
-      if (static_cast<int32_t>(source_pos) == worn._src_pos && target == worn._dst_type) ++match;
-    } else {
-      ++unreforged;
-      if (worn._src_pos == -1) ++match;
-    }
-    for (int k = 0; k < kStatCount; ++k) totals[k] += stats[k];
+    const ItemChoice choice =
+        ChooseForItem(_base_equipment_vect[item], _equipment_vect[item], options._code_vect[digit], _target_stat_vect);
+    match += choice.matches_worn;
+    unreforged += choice.unreforged;
+    for (int k = 0; k < kStatCount; ++k) totals[k] += choice.stats[k];
   }
 
   const float total_hit = _current_hit + totals[STAT_HIT];

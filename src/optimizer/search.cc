@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "optimizer/calculator_control.h"
+#include "optimizer/item_choice.h"
 
 CalculatorControl::CalculatorControl(ReforgeCalculator* calculator, const SearchKernel* kernel)
     : _calculator(calculator), _kernel(kernel), _best(EmptyBestRecord()) {}
@@ -70,14 +71,14 @@ void DecodeBest(ReforgeCalculator& c) {
     return;
   }
   uint64_t rest = c._best_index;
-  const uint32_t slot_count = static_cast<uint32_t>(c._target_stat_vect.size());
   for (size_t i = 0; i < c._option_vect.size(); ++i) {
     const OptionList& options = c._option_vect[i];
     const uint32_t code = options._code_vect[rest / options._place_value];
     rest %= options._place_value;
     if (code != 0) {
-      c._best_equipment_vect[i]._src_pos = static_cast<int32_t>((code - 1) / slot_count);
-      c._best_equipment_vect[i]._dst_type = static_cast<int32_t>(c._target_stat_vect[(code - 1) % slot_count]);
+      const ReforgeOfCode reforge = DecodeReforgeCode(code, c._target_stat_vect);
+      c._best_equipment_vect[i]._src_pos = reforge.source_pos;
+      c._best_equipment_vect[i]._dst_type = reforge.target;
     }
   }
 }

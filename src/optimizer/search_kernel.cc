@@ -1,8 +1,10 @@
+#include "optimizer/search_kernel.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "optimizer/item_choice.h"
 #include "optimizer/score_batch_avx.h"
-#include "optimizer/search_kernel.h"
 
 namespace {
 
@@ -29,29 +31,13 @@ SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
     : _params(MakeScoreParams(calculator._cap_yellow_hit, calculator._cap_spell_hit, calculator._cap_exp,
                               calculator._current_hit, calculator._current_exp, calculator._weight_vect)),
       _scorer(_params) {
-  const uint32_t slot_count = static_cast<uint32_t>(calculator._target_stat_vect.size());
   for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
     const OptionList& options = calculator._option_vect[i];
-    const Equipment& base = calculator._base_equipment_vect[i];
-    const Equipment& worn = calculator._equipment_vect[i];
     Item item;
     item.place_value = options._place_value;
     for (const uint32_t code : options._code_vect) {
-      Choice choice{};
-      for (const StatValue& entry : base._stat_vect) choice.stats[entry._type] = entry._value;
-      if (code != 0) {
-        const uint32_t source_pos = (code - 1) / slot_count;
-        const int32_t source = base._stat_vect[source_pos]._type;
-        const int32_t target = static_cast<int32_t>(calculator._target_stat_vect[(code - 1) % slot_count]);
-        const float moved = ReforgeAmount(choice.stats[source]);
-        choice.stats[target] = moved;
-        choice.stats[source] = choice.stats[source] - moved;
-        choice.match = static_cast<int32_t>(source_pos) == worn._src_pos && target == worn._dst_type;
-      } else {
-        choice.unreforged = 1;
-        choice.match = worn._src_pos == -1;
-      }
-      item.choices.push_back(choice);
+      item.choices.push_back(ChooseForItem(calculator._base_equipment_vect[i], calculator._equipment_vect[i], code,
+                                           calculator._target_stat_vect));
     }
     _items.push_back(std::move(item));
   }
@@ -74,7 +60,7 @@ bool SearchKernel::SumsAreExact() const {
     float bound = 0.0f;
     for (const Item& item : _items) {
       float largest = 0.0f;
-      for (const Choice& choice : item.choices) {
+      for (const ItemChoice& choice : item.choices) {
         const float value = choice.stats[s];
         if (!(std::fabs(value) <= kExactLimit) || value != std::trunc(value)) return false;
         largest = std::max(largest, std::fabs(value));
@@ -102,10 +88,10 @@ void SearchKernel::BuildTail(bool combine) {
     uint64_t rest = j;
     Running sum{};
     for (size_t i = first; i < _items.size(); ++i) {
-      const Choice& choice = _items[i].choices[rest / _items[i].place_value];
+      const ItemChoice& choice = _items[i].choices[rest / _items[i].place_value];
       rest %= _items[i].place_value;
       for (int s = 0; s < kStatCount; ++s) sum.totals[s] += choice.stats[s];
-      sum.match += choice.match;
+      sum.match += choice.matches_worn;
       sum.unreforged += choice.unreforged;
     }
     for (int s = 0; s < kStatCount; ++s) _tail.stats[s][j] = sum.totals[s];
@@ -138,7 +124,7 @@ class Odometer {
     for (size_t i = first; i < _digits.size(); ++i) {
       const auto& choice = items[i].choices[_digits[i]];
       for (int k = 0; k < kStatCount; ++k) _running[i + 1].totals[k] = _running[i].totals[k] + choice.stats[k];
-      _running[i + 1].match = _running[i].match + choice.match;
+      _running[i + 1].match = _running[i].match + choice.matches_worn;
       _running[i + 1].unreforged = _running[i].unreforged + choice.unreforged;
     }
   }
@@ -154,8 +140,6 @@ class Odometer {
     return changed;
   }
 
-  uint32_t Digit(size_t i) const { return _digits[i]; }
-  void ResetDigit(size_t i) { _digits[i] = 0; }
   const Running& Sums(size_t i) const { return _running[i]; }
 
  private:

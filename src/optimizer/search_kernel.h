@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/reforge_calculator.h"
+#include "optimizer/item_choice.h"
 #include "optimizer/score.h"
 
 // Evaluates runs of consecutive combination indices with the same result,
@@ -38,13 +39,8 @@ class SearchKernel {
   };
 
  private:
-  struct Choice {
-    float stats[kStatCount];
-    uint32_t match;
-    uint32_t unreforged;
-  };
   struct Item {
-    std::vector<Choice> choices;
+    std::vector<ItemChoice> choices;
     uint64_t place_value;
   };
 
