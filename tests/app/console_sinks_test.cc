@@ -60,6 +60,16 @@ TEST(ProgressDisplayTest, ShowsEachPercentOnceOnTheSameLine) {
   EXPECT_EQ(console.events, (Events{"text:진행율 : 0%\n", "cursor:0,5", "text:진행율 : 1%\n", "cursor:0,5"}));
 }
 
+// The percentage is done / total * 100 in double, stored as a float, then
+// truncated: 29 / 100 * 100 is 28.999999999999996 in double, 29 as a float.
+TEST(ProgressDisplayTest, PercentIsRoundedToFloatBeforeTruncation) {
+  RecordingConsole console(false);
+  ProgressDisplay display(console);
+  display.Show(29, 100);
+  display.Show(57, 100);  // 56.99999999999999 in double
+  EXPECT_EQ(console.Text(), "진행율 : 29%\n진행율 : 57%\n");
+}
+
 TEST(ProgressDisplayTest, ConcurrentCallsShowIncreasingCompletePercentages) {
   RecordingConsole console(false);
   ProgressDisplay display(console);

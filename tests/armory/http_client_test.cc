@@ -80,8 +80,10 @@ TEST_F(HttpClientTest, PathsCannotLeaveTheHostOrTheRequestLine) {
   EXPECT_EQ(requests[1], "//other.example/x");
 }
 
+// Headers, then silence: nothing moves after the headers, so only the
+// receive time-out (10 s) can end the request.
 TEST_F(HttpClientTest, ResponseThatNeverEndsTimesOut) {
-  _armory.Serve("/slow", {200, "partial", StandInArmory::NEVER_FINISHES});
+  _armory.Serve("/slow", {200, "", StandInArmory::NEVER_FINISHES});
   const uint32_t start = platform::MillisecondClock();
   std::u16string page;
   EXPECT_FALSE(_client.GetPage("/slow", page));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/reforge_calculator.h"
@@ -7,15 +8,12 @@
 #include "support/armory_pages.h"
 #include "support/error_sink.h"
 #include "support/stand_in_armory.h"
+#include "support/utf8_text.h"
 
 namespace {
 
 using armory_pages::Character;
 using armory_pages::Slot;
-
-StandInArmory::Page Utf8Page(const std::string& cp949) {
-  return {200, platform::Cp949ToUtf8(cp949), StandInArmory::COMPLETE};
-}
 
 const std::string kCharacterPath = "/wow/ko/character/realm/name/advanced";
 
@@ -186,7 +184,7 @@ TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
       {"/wow/ko/item/101", "첫째", "i=101&amp;re=140&amp;r=-123"},
       {"/wow/ko/item/202", "둘째", ""},  // no item data: skipped
       {"/wow/ko/item/303", "셋째", "i=303&amp;r=55"},
-      {"/wow/ko/item/404", "넷째", "i=404"},
+      {"/wow/ko/item/404", "넷째", "i=404&amp;re=150"},  // its re= is not 303's
   };
   ServeCharacter(character);
   for (const char* id : {"101", "303", "404"}) ServeItem(id, "x", "머리", {});
@@ -202,9 +200,73 @@ TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
   EXPECT_EQ(items[1]._random_enchant, 55);
   EXPECT_EQ(items[1]._reforge_id, 0);
   EXPECT_EQ(items[2]._random_enchant, 0);
+  EXPECT_EQ(items[2]._reforge_id, 150);
   // Items without stats are dropped from the equipment.
   EXPECT_TRUE(_c._equipment_vect.empty());
   EXPECT_EQ(_c._cap_exp, 781.0f);
+}
+
+// Ratings and items count only between the inventory marker and the
+// middle marker; the same markers stand before and after it here.
+TEST_F(ReadArmoryTest, OnlyTheInventoryStretchIsRead) {
+  Character character;
+  character.extra = "<script>var old = {\"hitRating\": 999, \"expertiseRating\": 888};</script>\n" +
+                    armory_pages::SlotHtml("50", {"/wow/ko/item/50", "앞", "i=50&amp;re=120"});
+  character.slots = {{"/wow/ko/item/1", "안", "i=1"}};
+  character.trailer = armory_pages::SlotHtml("60", {"/wow/ko/item/60", "뒤", "i=60"});
+  ServeCharacter(character);
+  ASSERT_TRUE(Read());
+  ASSERT_EQ(_c._armory_item_vect.size(), 1u);
+  EXPECT_EQ(_c._armory_item_vect[0]._item_id, 1);
+  EXPECT_EQ(_c._current_hit, 1329.0f);
+  EXPECT_EQ(_c._current_exp, 301.0f);
+}
+
+// What the cache decides: an entry without a random enchantment fits every
+// one, the first entry that fits wins, a cached label counts for the racial
+// weapon (and so for the expertise cap), and a cache that did not load is
+// not looked at.
+TEST_F(ReadArmoryTest, CacheEntries) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    std::vector<CachedItem> cache;
+    std::string gear_type;
+    bool page_requested;
+    float cap_exp;
+  };
+  const std::vector<Case> cases = {
+      {"no random enchantment fits any", true, {{4, 0, "목", {{STAT_MAS, 10}}}}, "목", false, 781},
+      {"another enchantment does not fit", true, {{4, 8, "목", {{STAT_MAS, 10}}}}, "페이지", true, 781},
+      {"the first that fits wins",
+       true,
+       {{4, -7, "첫째", {{STAT_MAS, 10}}}, {4, 0, "둘째", {{STAT_MAS, 10}}}},
+       "첫째",
+       false,
+       781},
+      {"a cached racial weapon", true, {{4, -7, "도검", {{STAT_MAS, 10}}}}, "도검", false, 691},
+      {"a cached weapon of another kind", true, {{4, -7, "단검", {{STAT_MAS, 10}}}}, "단검", false, 781},
+      {"a cache that did not load", false, {{4, 0, "목", {{STAT_MAS, 10}}}}, "페이지", true, 781},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInArmory armory;
+    setenv("http_proxy", armory.ProxyUrl().c_str(), 1);
+    Character character;  // human: swords and maces
+    character.slots = {{"/wow/ko/item/4", "목걸이", "i=4&amp;r=-7"}};
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+    armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+    armory.Serve("/wow/ko/item/4", Utf8Page(armory_pages::ItemPage("목걸이", "페이지", {"치명타 <span>30</span>"})));
+    ReforgeCalculator calculator;
+    calculator._cache_loaded = c.loaded;
+    calculator._cached_item_vect = c.cache;
+    ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
+    ASSERT_EQ(calculator._equipment_vect.size(), 1u);
+    EXPECT_EQ(calculator._equipment_vect[0]._gear_type, c.gear_type);
+    const std::vector<std::string> requests = armory.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "/wow/ko/item/4"), c.page_requested ? 1 : 0);
+    EXPECT_EQ(calculator._cap_exp, c.cap_exp);
+  }
 }
 
 TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
@@ -216,6 +278,7 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
       {"/wow/ko/item/4", "목걸이", "i=4&amp;r=-7&amp;re=113"},  // from the cache
       {"/wow/ko/item/5", "망치", "i=5&amp;re=112"},
       {"/wow/ko/item/6", "반지", "i=6&amp;re=168"},  // mastery -> expertise
+      {"/wow/ko/item/7", "망토", "i=7&amp;re=112"},  // below the range, on spirit
   };
   ServeCharacter(character);
   ServeItem("1", "투구", "머리", {"적중도 <span>99</span> 증가", "체력 <span>5</span>", "치명타 <span>0</span>"});
@@ -226,10 +289,11 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   _c._cache_loaded = true;
   CachedItem other{4, 8, "목", {{STAT_MAS, 1}}};
   CachedItem necklace{4, -7, "목", {{STAT_SPI, 100}, {STAT_CRI, 30}}};
-  _c._cached_item_vect = {other, necklace};
+  CachedItem cloak{7, 0, "등", {{STAT_SPI, 50}, {STAT_CRI, 20}}};
+  _c._cached_item_vect = {other, necklace, cloak};
   ASSERT_TRUE(Read());
 
-  ASSERT_EQ(_c._equipment_vect.size(), 6u);
+  ASSERT_EQ(_c._equipment_vect.size(), 7u);
   const Equipment& helm = _c._equipment_vect[0];
   EXPECT_EQ(helm._gear_type, "머리");
   ASSERT_EQ(helm._stat_vect.size(), 2u);  // hit 99 -> 60, mastery 39 added
@@ -253,7 +317,11 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   EXPECT_EQ(ring._stat_vect[0]._value, 30.0f);
   EXPECT_EQ(ring._stat_vect[1]._type, STAT_EXP);
   EXPECT_EQ(ring._stat_vect[1]._value, 20.0f);
-  EXPECT_EQ(_c._used_cached_item_vect.size(), 1u);
+  const Equipment& cloak_worn = _c._equipment_vect[6];
+  ASSERT_EQ(cloak_worn._stat_vect.size(), 2u);
+  EXPECT_EQ(cloak_worn._stat_vect[0]._value, 50.0f);
+  EXPECT_FALSE(cloak_worn._reforge);
+  EXPECT_EQ(_c._used_cached_item_vect.size(), 2u);
   EXPECT_EQ(_c._used_cached_item_vect[0]._random_enchant, -7);
   EXPECT_TRUE(_c._racial_weapon_equipped);  // the sword, or the mace
   EXPECT_EQ(_c._cap_exp, 691.0f);

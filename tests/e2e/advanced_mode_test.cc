@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
 #include "e2e/run_tool.h"
+#include "support/utf8_text.h"
 
 namespace {
-
-// The tool writes UTF-8 here; these tests are compiled with CP949 literals,
-// so the expected texts are spelled in UTF-8 bytes through u8 literals.
-#define U8(text) std::string(reinterpret_cast<const char*>(u8##text))
 
 struct ErrorCase {
   const char* name;
@@ -56,7 +54,17 @@ std::string Normalise(const std::string& output) {
       continue;
     }
     MaskNumberAfter(line, U8("프로세서(CPU)의 개수 : "));
-    MaskNumberAfter(line, U8("연산 시간 : "));
+    const std::string time = U8("연산 시간 : ");
+    if (line.rfind(time, 0) == 0) {
+      // Seconds with three decimals: the milliseconds the search took.
+      const std::string seconds = line.substr(time.size());
+      const size_t point = seconds.find('.');
+      EXPECT_TRUE(point != std::string::npos && point > 0 && seconds.substr(point + 4) == U8(" 초") &&
+                  std::all_of(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(point + 4),
+                              [&](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }))
+          << line;
+    }
+    MaskNumberAfter(line, time);
     result += line + "\n";
   }
   EXPECT_EQ(last, 100);
@@ -77,6 +85,23 @@ TEST_P(GearSetTest, PlanOnConsoleAndInOutputFile) {
 
 INSTANTIATE_TEST_SUITE_P(GearSets, GearSetTest,
                          ::testing::Values("assassination_phase1", "assassination_phase4", "assassination_preraid"));
+
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+// The run ends waiting for one key (this gear set has its cache, so no
+// error waits before). Standard input is a file here that the
+// tool and a following `cat` share, so what `cat` prints is what the tool
+// left unread.
+TEST(AdvancedModeTest, RunEndsWaitingForOneKey) {
+  TempDir dir;
+  std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase1" / "setting",
+                        dir.path() / "setting", std::filesystem::copy_options::recursive);
+  dir.Write("keys", "xyz");
+  const std::string command = "cd '" + dir.path().string() + "' && { timeout 300 " REFORGE_TOOL_COMMAND
+                              " >/dev/null 2>&1; cat; } <keys >left 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.path() / "left"), "yz");
+}
+#endif
 
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;

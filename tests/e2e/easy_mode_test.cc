@@ -7,18 +7,13 @@
 #include "platform/text.h"
 #include "support/armory_pages.h"
 #include "support/stand_in_armory.h"
+#include "support/utf8_text.h"
 
 namespace {
 
 using armory_pages::Character;
 
-#define U8(text) std::string(reinterpret_cast<const char*>(u8##text))
-
 const std::string kCharacterPath = "/wow/ko/character/realm/name/advanced";
-
-StandInArmory::Page Utf8Page(const std::string& cp949) {
-  return {200, platform::Cp949ToUtf8(cp949), StandInArmory::COMPLETE};
-}
 
 const char* const kWeights =
     "STAT_WEIGHT_TYPE = ASSASSINATION\n"

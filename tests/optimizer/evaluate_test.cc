@@ -107,6 +107,19 @@ TEST(EvaluateTest, TieBreaks) {
   EXPECT_EQ(calculator._best_index, 2u);
 }
 
+// The EP adds its terms in stat-code order, rounding each partial sum: a
+// large spirit term swallows the small dodge term before parry cancels it.
+// Any other order (parry before dodge, or one sum in double) gives 1.
+TEST(EvaluateTest, PartialSumsInStatCodeOrder) {
+  ReforgeCalculator calculator;
+  calculator._weight_vect[WEIGHT_SPI] = 16777216.0f;
+  calculator._weight_vect[WEIGHT_DOD] = 1.0f;
+  calculator._weight_vect[WEIGHT_PAR] = -16777216.0f;
+  SetSearchSpace(calculator, {Item({{STAT_SPI, 1}, {STAT_DOD, 1}, {STAT_PAR, 1}})}, {{0}});
+  calculator.Evaluate(0);
+  EXPECT_EQ(calculator._best_ep, 0.0f);
+}
+
 TEST(EvaluateTest, MixedRadixIndex) {
   // Lists of 3 and 2 codes: index 5 is the third code of item 0 and the
   // second of item 1.

@@ -59,6 +59,45 @@ TEST_F(PrepareSearchTest, UnreachableYellowTierDropsHitRank) {
   EXPECT_EQ(_c._current_hit, 500.0f);  // the base rating without items
 }
 
+TEST_F(PrepareSearchTest, UnreachableSpellTierIsRemovedBeforeOneHitRankIsKept) {
+  // Spell hit ranks first, yellow third, white fourth.
+  _c._weight_vect = {1.0f, 3.0f, 0.2f, 2.0f, 0, 0, 0, 0, 0, 0};
+  _c._cap_yellow_hit = 2000;
+  _c._cap_spell_hit = 500;  // below 1000 - 400: spell hit goes, yellow stays
+  _c._equipment_vect = {Item({{STAT_HIT, 1000}})};
+  ASSERT_TRUE(_c.PrepareSearch());
+  EXPECT_EQ(_c._target_stat_vect,
+            (std::vector<uint32_t>{STAT_MAS, STAT_HIT, STAT_HAS, STAT_EXP, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR}));
+}
+
+TEST_F(PrepareSearchTest, YellowTierAtTheCapStays) {
+  // No item hit: what remains is 0, and a yellow cap of 0 is not below it.
+  _c._weight_vect = {0.5f, 0, 0, 1.0f, 0, 0, 0, 0, 0, 0};
+  _c._cap_yellow_hit = 0;
+  _c._cap_spell_hit = 0;
+  _c._equipment_vect = {Item({{STAT_CRI, 10}})};
+  ASSERT_TRUE(_c.PrepareSearch());
+  EXPECT_EQ(_c._target_stat_vect,
+            (std::vector<uint32_t>{STAT_MAS, STAT_HIT, STAT_HAS, STAT_EXP, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR}));
+}
+
+TEST_F(PrepareSearchTest, SourceOfEqualWeightedValueIsRejected) {
+  // Haste (weight 2) ranks above crit (weight 1); 200 crit weigh exactly as
+  // much as 100 haste, so haste is no source. Crit goes to hit, the best
+  // stat the item lacks, and past it to mastery.
+  _c._weight_vect = {0, 0, 0, 0, 2.0f, 0, 1.0f, 0, 0, 0};
+  _c._equipment_vect = {Item({{STAT_HAS, 100}, {STAT_CRI, 200}})};
+  ASSERT_TRUE(_c.PrepareSearch());
+  EXPECT_EQ(Codes(0), (std::vector<uint32_t>{0, 11, 12}));
+}
+
+TEST_F(PrepareSearchTest, CombinationCountBeyondSixtyFourBitsStopsTheLoad) {
+  UseExampleWeights();
+  _c._equipment_vect.assign(26, Item({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // 6^26 > 2^64
+  EXPECT_FALSE(_c.PrepareSearch());
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"재연마 경우의 수가 너무 많아 계산할 수 없습니다."}));
+}
+
 TEST_F(PrepareSearchTest, WornReforgeByValue) {
   UseExampleWeights();
   Equipment worn = Item({{STAT_CRI, 40}, {STAT_HAS, 60}});
@@ -110,6 +149,8 @@ TEST_F(PrepareSearchTest, UnusableWornReforgesAreReportedAndLeftUnreforged) {
        7,
        {"유효한 대상 스텟이 아닙니다. / type : 허리", "유효한 목적 스텟이 아닙니다. / type : 허리"}},
       {"source equals target", false, 1, 1, {}},
+      {"source without target", false, 1, -1, {}},
+      {"target without source", false, -1, 0, {}},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -100,7 +100,7 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
         // Even among full ties the plan is the one the plain loop ends with.
         const Record found = RecordOf(c);
         ASSERT_EQ(found, PlainLoop(seed, shape));
-        EXPECT_EQ(c._next_index.load() >= c._case_count, true);
+        EXPECT_GE(c._next_index.load(), c._case_count);
 
         // The plan is a combination with exactly this record (or the worn
         // reforges when nothing beat them).
@@ -125,17 +125,16 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
   }
 }
 
-RecordingConsole& ProgressConsole() {
-  static RecordingConsole console(/*has_cursor=*/false);
-  return console;
+// The progress sink is a plain function pointer; it shows on the display
+// of the test that runs.
+ProgressDisplay*& CurrentDisplay() {
+  static ProgressDisplay* display = nullptr;
+  return display;
 }
 
-void RecordProgress(uint64_t done, uint64_t total) {
-  static ProgressDisplay display(ProgressConsole());
-  display.Show(done, total);
-}
+void RecordProgress(uint64_t done, uint64_t total) { CurrentDisplay()->Show(done, total); }
 
-TEST(SearchTest, ProgressRisesToTheLastPercent) {
+TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
   ReforgeCalculator c;
   c._weight_vect = {2.0f, 1.0f, 0.5f, 1.2f, 1.3f, 1.5f, 1.1f, 0, 0, 0};
   c._cap_yellow_hit = 1000;
@@ -143,19 +142,37 @@ TEST(SearchTest, ProgressRisesToTheLastPercent) {
   c._equipment_vect.assign(8, Item({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each
   ASSERT_TRUE(c.PrepareSearch());
   ASSERT_EQ(c._case_count, 1679616u);
+  RecordingConsole console(/*has_cursor=*/false);
+  ProgressDisplay display(console);
+  CurrentDisplay() = &display;
   c._thread_count = 8;
   c._progress_callback = RecordProgress;
   c.Search();
-  std::istringstream lines(ProgressConsole().Text());
-  std::string line;
-  int last = -1;
-  while (std::getline(lines, line)) {
-    const int percent = std::stoi(line.substr(line.find(':') + 2));
-    EXPECT_GT(percent, last);
-    last = percent;
-  }
-  EXPECT_EQ(last, 100);
+  CurrentDisplay() = nullptr;
+  // Progress moves by less than one percent at a time, so every percent
+  // from 0 to 100 shows, once, in order.
+  std::string expected;
+  for (int p = 0; p <= 100; ++p) expected += "진행율 : " + std::to_string(p) + "%\n";
+  EXPECT_EQ(console.Text(), expected);
   EXPECT_EQ(c._evaluated_count.load(), c._case_count);
+}
+
+// Tenths do not add exactly in float: (0.1 + 0.1) + 0.5 and 0.1 + (0.1 +
+// 0.5) differ. The search must then sum in item order, as Evaluate does,
+// and not combine the last items ahead. Item 0 stays apart from the last
+// two (64 codes each) because together they would pass the table size.
+TEST(SearchTest, FractionalAmountsAreSummedInItemOrder) {
+  ReforgeCalculator c;
+  c._weight_vect[WEIGHT_SPI] = 1.0f;
+  SetSearchSpace(c, {Item({{STAT_SPI, 0.1f}}), Item({{STAT_SPI, 0.1f}}), Item({{STAT_SPI, 0.5f}})},
+                 {std::vector<uint32_t>(2, 0), std::vector<uint32_t>(64, 0), std::vector<uint32_t>(64, 0)});
+  c._thread_count = 2;
+  c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
+  c.Search();
+  const float in_order = (0.1f + 0.1f) + 0.5f;
+  ASSERT_NE(in_order, 0.1f + (0.1f + 0.5f));
+  EXPECT_EQ(c._best_ep, in_order);
+  EXPECT_EQ(c._best_index, c._case_count - 1);
 }
 
 TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {

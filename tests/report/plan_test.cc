@@ -51,6 +51,15 @@ TEST_F(PlanTest, LinesAndColours) {
             (std::vector<std::string>{"attr:07", "attr:03", "attr:0F", "attr:07", "attr:03", "attr:07"}));
 }
 
+TEST_F(PlanTest, CyanOnlyWhenSourceAndTargetBothMatchTheWornReforge) {
+  _c._best_equipment_vect[1]._src_pos = 1;  // the worn source, another target
+  _c._best_equipment_vect[1]._dst_type = STAT_MAS;
+  _c._best_equipment_vect[2]._src_pos = 0;  // another source, the worn target
+  std::ostringstream stream;
+  _c.PrintPlan(stream);
+  EXPECT_EQ(_console.events, (std::vector<std::string>{"attr:07", "attr:03", "attr:0F", "attr:07", "attr:07"}));
+}
+
 TEST_F(PlanTest, EmptyPlanOnlyRestoresTheColour) {
   _c._best_equipment_vect.clear();
   std::ostringstream stream;

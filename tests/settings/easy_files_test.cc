@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/reforge_calculator.h"
 #include "support/error_sink.h"
 #include "support/setting_reports.h"
@@ -30,6 +32,25 @@ TEST(LoadWeightTest, NamedSetsWithZeroForMissingWeights) {
   EXPECT_EQ(SettingReports().back(), (std::pair<int, std::string>{5, "STAT_WEIGHT_HAS"}));
   EXPECT_TRUE(d.LoadWeight(dir.Write("empty.txt", "")));
   EXPECT_FALSE(d.LoadWeight((dir.path() / "none.txt").string()));
+}
+
+TEST(LoadWeightTest, MalformedStatementsFailTheLoad) {
+  const std::vector<std::pair<std::string, std::pair<int, std::string>>> cases = {
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n", {3, "STAT_WEIGHT_HAS"}},
+      // One slash starts no comment: a third token.
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n", {3, "STAT_WEIGHT_HAS"}},
+      {"STAT_WEIGHT_TYPE = COMBAT\n/STAT_WEIGHT_HAS = 1\n", {5, "/STAT_WEIGHT_HAS"}},
+  };
+  for (const auto& [text, report] : cases) {
+    SCOPED_TRACE(text);
+    TempDir dir;
+    ReforgeCalculator c;
+    SettingReports().clear();
+    c._setting_error_callback = RecordSettingReport;
+    EXPECT_FALSE(c.LoadWeight(dir.Write("ep.txt", text)));
+    const auto& reports = SettingReports();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), report), reports.end());
+  }
 }
 
 struct AddressCase {

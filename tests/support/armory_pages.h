@@ -27,7 +27,15 @@ struct Character {
   std::vector<Slot> slots;
   std::string extra;        // more text anywhere in the page
   std::string talent_html;  // replaces the talent links when not empty
+  std::string trailer;      // more text after the item list's end
 };
+
+// One equipped slot of the item list.
+inline std::string SlotHtml(const std::string& id, const Slot& s) {
+  return "<div class=\"slot\" data-id=\"" + id + "\"><div class=\"slot-inner\">\n<a href=\"" + s.link +
+         "\" class=\"item\"" + (s.data.empty() ? "" : " data-item=\"" + s.data + "\"") +
+         "><img src=\"/icon.jpg\" alt=\"\"/></a>\n<span class=\"name-shadow\">" + s.name + "</span>\n</div></div>\n";
+}
 
 inline std::string CharacterPage(const Character& c) {
   std::string page =
@@ -46,13 +54,9 @@ inline std::string CharacterPage(const Character& c) {
            : c.talent_html) +
       c.extra + "<div class=\"summary-inventory\">\n<script>var stats = {\"hitRating\": " + c.hit +
       ", \"expertiseRating\": " + c.expertise + ", \"haste\": 10.5};</script>\n";
-  for (size_t i = 0; i < c.slots.size(); ++i) {
-    const Slot& s = c.slots[i];
-    page += "<div class=\"slot\" data-id=\"" + std::to_string(i) + "\"><div class=\"slot-inner\">\n<a href=\"" +
-            s.link + "\" class=\"item\"" + (s.data.empty() ? "" : " data-item=\"" + s.data + "\"") +
-            "><img src=\"/icon.jpg\" alt=\"\"/></a>\n<span class=\"name-shadow\">" + s.name + "</span>\n</div></div>\n";
-  }
-  page += "</div>\n<div class=\"summary-middle\"><div class=\"slot\" data-id=\"99\"></div></div>\n</body></html>\n";
+  for (size_t i = 0; i < c.slots.size(); ++i) page += SlotHtml(std::to_string(i), c.slots[i]);
+  page += "</div>\n<div class=\"summary-middle\"><div class=\"slot\" data-id=\"99\"></div></div>\n" + c.trailer +
+          "</body></html>\n";
   return page;
 }
 
