@@ -72,13 +72,14 @@ TEST_F(PrepareSearchTest, UnreachableSpellTierIsRemovedBeforeOneHitRankIsKept) {
 
 TEST_F(PrepareSearchTest, YellowTierAtTheCapStays) {
   // No item hit: what remains is 0, and a yellow cap of 0 is not below it.
-  _c._weight_vect = {0.5f, 0, 0, 1.0f, 0, 0, 0, 0, 0, 0};
+  // Without the yellow tier hit would rank after expertise.
+  _c._weight_vect = {0.5f, 0, 0, 1.0f, 0, 0.3f, 0, 0, 0, 0};
   _c._cap_yellow_hit = 0;
   _c._cap_spell_hit = 0;
   _c._equipment_vect = {Item({{STAT_CRI, 10}})};
   ASSERT_TRUE(_c.PrepareSearch());
   EXPECT_EQ(_c._target_stat_vect,
-            (std::vector<uint32_t>{STAT_MAS, STAT_HIT, STAT_HAS, STAT_EXP, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR}));
+            (std::vector<uint32_t>{STAT_MAS, STAT_HIT, STAT_EXP, STAT_HAS, STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR}));
 }
 
 TEST_F(PrepareSearchTest, SourceOfEqualWeightedValueIsRejected) {
