@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bench/gear_set.h"
-#include "platform/clock.h"
+#include "platform/processor.h"
 
 namespace {
 

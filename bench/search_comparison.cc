@@ -1,5 +1,5 @@
-// Compares the search as first written (one atomic claim, one Evaluate and
-// one locked progress call per index) with the product's search, on every
+// Compares the reference search (one atomic claim, one Evaluate and one
+// locked progress call per index) with the product's search, on every
 // gear set and on a synthetic equipment of about a billion combinations,
 // with one thread and with one per processor. Checks that both end with
 // the same best record and prints combinations per second and the ratio.
@@ -14,7 +14,7 @@
 
 #include "app/console_sinks.h"
 #include "bench/gear_set.h"
-#include "platform/clock.h"
+#include "platform/processor.h"
 #include "platform/critical_section.h"
 
 namespace {
@@ -33,9 +33,9 @@ NullConsole& Silent() {
   return console;
 }
 
-// The progress sink as first written: the lock on every call, then the
+// The reference search's progress sink: the lock on every call, then the
 // comparison.
-void LiteralProgress(uint64_t done, uint64_t total) {
+void ReferenceProgress(uint64_t done, uint64_t total) {
   static platform::CCriticalSectionEx lock;
   static int last_shown = -1;
   const int shown =
@@ -49,25 +49,19 @@ void ProductProgress(uint64_t done, uint64_t total) {
   display.Show(done, total);
 }
 
-struct Record {
-  float ep, hit, exp;
-  uint32_t match, unreforged;
-  uint64_t index;
-  bool SameScore(const Record& o) const {
-    return ep == o.ep && hit == o.hit && exp == o.exp && match == o.match && unreforged == o.unreforged;
-  }
-};
-
-Record RecordOf(const ReforgeCalculator& c) {
-  return {c._best_ep, c._best_hit, c._best_exp, c._best_match_count, c._best_unreforged_count, c._best_index};
+// Equal but for the index, which among full ties depends on the order in
+// which several threads offer them to Evaluate.
+bool SameScore(const BestRecord& a, const BestRecord& b) {
+  return a.ep == b.ep && a.hit == b.hit && a.exp == b.exp && a.match_count == b.match_count &&
+         a.unreforged_count == b.unreforged_count;
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-Record LiteralSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
-  c._progress_callback = LiteralProgress;
+BestRecord ReferenceSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
+  c._progress_callback = ReferenceProgress;
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
   for (uint32_t t = 0; t < threads; ++t) {
@@ -81,41 +75,41 @@ Record LiteralSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
   }
   for (std::thread& worker : workers) worker.join();
   seconds = Seconds(start);
-  return RecordOf(c);
+  return c.GetBestRecord();
 }
 
-Record ProductSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
+BestRecord ProductSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
   c._progress_callback = ProductProgress;
   c._thread_count = threads;
   const auto start = std::chrono::steady_clock::now();
   c.Search();
   seconds = Seconds(start);
-  return RecordOf(c);
+  return c.GetBestRecord();
 }
 
 using Factory = std::unique_ptr<ReforgeCalculator> (*)(const std::filesystem::path&);
 
-// One equipment's row: literal and product, one thread and all threads.
+// One equipment's row: reference and product, one thread and all threads.
 bool Compare(const std::string& name, const std::function<std::unique_ptr<ReforgeCalculator>()>& make,
              uint32_t processors) {
   bool identical = true;
   for (const uint32_t threads : {1u, processors}) {
-    double literal_seconds = 0, product_seconds = 0;
+    double reference_seconds = 0, product_seconds = 0;
     std::unique_ptr<ReforgeCalculator> a = make();
     std::unique_ptr<ReforgeCalculator> b = make();
     const uint64_t count = a->_case_count;
-    const Record literal = LiteralSearch(*a, threads, literal_seconds);
-    const Record product = ProductSearch(*b, threads, product_seconds);
-    const bool same = literal.SameScore(product) && (threads > 1 || literal.index == product.index);
+    const BestRecord reference = ReferenceSearch(*a, threads, reference_seconds);
+    const BestRecord product = ProductSearch(*b, threads, product_seconds);
+    const bool same = SameScore(reference, product) && (threads > 1 || reference.index == product.index);
     identical = identical && same;
-    const double literal_rate = count / literal_seconds, product_rate = count / product_seconds;
+    const double reference_rate = count / reference_seconds, product_rate = count / product_seconds;
     std::printf("%-24s %13llu %3u  %9.1f  %9.1f  %7.1fx  %9.1f  %s  ep %.2f hit %.0f exp %.0f match %u unref %u\n",
-                name.c_str(), static_cast<unsigned long long>(count), threads, literal_rate / 1e6, product_rate / 1e6,
-                product_rate / literal_rate, product_rate / threads / 1e6, same ? "identical" : "DIFFERENT", product.ep,
-                product.hit, product.exp, product.match, product.unreforged);
+                name.c_str(), static_cast<unsigned long long>(count), threads, reference_rate / 1e6, product_rate / 1e6,
+                product_rate / reference_rate, product_rate / threads / 1e6, same ? "identical" : "DIFFERENT", product.ep,
+                product.hit, product.exp, product.match_count, product.unreforged_count);
     if (!same) {
-      std::printf("  literal: ep %.9g hit %.9g exp %.9g match %u unref %u index %llu\n", literal.ep, literal.hit,
-                  literal.exp, literal.match, literal.unreforged, static_cast<unsigned long long>(literal.index));
+      std::printf("  reference: ep %.9g hit %.9g exp %.9g match %u unref %u index %llu\n", reference.ep, reference.hit,
+                  reference.exp, reference.match_count, reference.unreforged_count, static_cast<unsigned long long>(reference.index));
     }
     std::fflush(stdout);
   }
@@ -156,7 +150,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--no-synthetic") == 0) synthetic = false;
   }
   const uint32_t processors = platform::ProcessorCount();
-  std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "equipment", "combinations", "thr", "literal", "product", "ratio",
+  std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "equipment", "combinations", "thr", "reference", "product", "ratio",
               "per thr");
   std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "", "", "", "M/s", "M/s", "", "M/s");
   bool identical = true;

@@ -3,6 +3,7 @@
 #include "core/reforge_calculator.h"
 #include "core/text_format.h"
 #include "platform/clock.h"
+#include "report/output_file.h"
 #include "platform/console.h"
 
 namespace {

@@ -1,19 +1,52 @@
 #ifndef REFORGE_ARMORY_SCRAPE_H_
 #define REFORGE_ARMORY_SCRAPE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "armory/armory_item.h"
 #include "core/stat.h"
 
-// Readers of armory pages that need no connection. Pages are untrusted:
-// every search stays inside the text, and a marker that is missing leaves
-// its value out.
+// Readers of armory pages that need no connection and change nothing: each
+// returns what it found. Pages are untrusted: every search stays inside the
+// text, and a marker that is missing leaves its value out (an empty
+// optional: the caller keeps what it had).
 
 // The message of the first check of a character page that fires (no such
 // character, a gone page, maintenance, not a rogue), or null.
 const char* CharacterPageProblem(std::u16string_view page);
+
+// The active talent group of a character page.
+struct ActiveTalents {
+  // The talent page's address: `address` (the character page's) with its
+  // last nine characters ("/advanced") replaced by the group's link.
+  std::optional<std::string> talent_address;
+  std::optional<int32_t> tree;  // a TalentSpec
+};
+ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& address);
+
+struct HitCaps {
+  float yellow, spell, white;
+};
+
+// The precision talent of a talent page and the hit caps it gives (for 0
+// to 3 points).
+struct Precision {
+  std::optional<int32_t> points;
+  std::optional<HitCaps> caps;
+};
+Precision ReadPrecision(std::u16string_view talent_page);
+
+// What a character page says about the character and its items.
+struct CharacterSheet {
+  std::vector<int32_t> racial_weapons;  // WeaponKind codes of the race
+  std::optional<float> hit;
+  std::optional<float> expertise;
+  std::vector<ArmoryItem> items;
+};
+CharacterSheet ReadCharacter(std::u16string_view page);
 
 // The item's label on its item page: the text of the link that stands
 // before the second occurrence of its name, without line breaks. Empty

@@ -1,5 +1,7 @@
 #include "core/reforge_calculator.h"
 
+#include <atomic>
+
 ReforgeCalculator::ReforgeCalculator()
     : _weight_vect(kWeightCount, 0.0f),
       _racial_weapon_vect(kWeaponKindCount, false),
@@ -20,4 +22,27 @@ void ReforgeCalculator::ReportError(const std::string& text) {
 
 void ReforgeCalculator::ReportInfo(const std::string& text, bool wait_key) {
   if (_info_callback) _info_callback(text, wait_key);
+}
+
+BestRecord ReforgeCalculator::GetBestRecord() const {
+  return BestRecord{_best_ep, _best_match_count, _best_unreforged_count, _best_index, _best_hit, _best_exp};
+}
+
+void ReforgeCalculator::SetBestRecord(const BestRecord& record, bool is_worn) {
+  std::atomic_ref<float>(_best_ep).store(record.ep, std::memory_order_relaxed);
+  _best_match_count = record.match_count;
+  _best_unreforged_count = record.unreforged_count;
+  _best_index = record.index;
+  _best_hit = record.hit;
+  _best_exp = record.exp;
+  _best_is_worn = is_worn;
+}
+
+void ReforgeCalculator::MergeBestRecord(const BestRecord& record) {
+  const BestRecord current = GetBestRecord();
+  if (!record.Replaces(current)) return;
+  const bool full_tie = record.ep == current.ep && record.match_count == current.match_count &&
+                        record.unreforged_count == current.unreforged_count;
+  if (full_tie && !_best_is_worn && record.index < current.index) return;
+  SetBestRecord(record, false);
 }

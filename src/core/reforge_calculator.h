@@ -7,12 +7,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/armory_item.h"
-#include "core/search_data.h"
+#include "armory/armory_item.h"
+#include "core/callbacks.h"
 #include "core/stat.h"
+#include "optimizer/best_record.h"
+#include "optimizer/option_list.h"
 #include "platform/console.h"
 #include "platform/critical_section.h"
 #include "platform/event.h"
@@ -21,27 +22,50 @@ namespace platform {
 class CHttpClientEx;
 }
 
-using ErrorCallback = void (*)(std::string text);
-using InfoCallback = void (*)(std::string text, bool wait_key);
-using SettingErrorCallback = void (*)(int32_t type, std::string text);
-using ProgressCallback = void (*)(uint64_t done, uint64_t total);
-
 // The whole state of one run. Its operations are spread over the
-// subsystems (settings, optimizer, report); the object itself is the lock
-// that the search workers share.
+// subsystems; the object itself is the lock that the search workers share.
+//
+// Threads: everything runs on the main thread except Search's workers. The
+// workers read the search data without a lock and write only the best
+// record and the finished-thread count, under the lock (see the members).
 class ReforgeCalculator : public platform::CCriticalSectionEx {
  public:
   ReforgeCalculator();
   ~ReforgeCalculator() override;
+  ReforgeCalculator(const ReforgeCalculator&) = delete;
+  ReforgeCalculator& operator=(const ReforgeCalculator&) = delete;
+
+  // Where each operation is defined:
+  //   Load                                    core/load.cc
+  //   PrintSummary                            core/summary.cc
+  //   ReportError, ReportInfo, the record     core/reforge_calculator.cc
+  //   LoadAdvancedOption                      settings/advanced_option.cc
+  //   LoadCache                               settings/cache_file.cc
+  //   LoadWeight                              settings/weight_file.cc
+  //   LoadArmoryAddress                       settings/armory_address.cc
+  //   ReadArmory, ReadArmoryItems             armory/read_armory.cc
+  //   PrepareSearch                           optimizer/prepare_search.cc
+  //   Evaluate, ScoreCodes                    optimizer/evaluate.cc
+  //   Search                                  optimizer/search.cc
+  //   PrintPlan                               report/plan.cc
+  // WriteResult (report/output_file.h) writes the plan to a file.
 
   // Reads the inputs and prepares the search; false when loading stopped
   // (the reason has been reported).
   bool Load();
-  // Evaluates every combination on all processors and decodes the winner
-  // into `_best_equipment_vect`.
+  // Finds the best combination on all processors and decodes it into
+  // `_best_equipment_vect`. REQUIRES: a PrepareSearch that returned true.
   void Search();
-  // Scores one combination and offers it to the best record. Thread-safe.
+  // Scores combination `index` (< `_case_count`) and offers it to the best
+  // record: the later of two full ties wins. Thread-safe. This is the
+  // reference: the search kernel that the workers run must end with the
+  // record that offering every index here in ascending order gives, bit for
+  // bit.
   void Evaluate(uint64_t index);
+  // Scores one choice per item (`codes[i]` is a code of item i, not
+  // necessarily one of its list) exactly as Evaluate does; the record's
+  // index is 0. Changes nothing.
+  BestRecord ScoreCodes(const std::vector<uint32_t>& codes) const;
   // The plan, one line per item. Colours go to `_console`.
   void PrintPlan(std::ostream& stream);
 
@@ -55,11 +79,6 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // Reads the character, its talents and its items from the armory page at
   // `address` (the normalised address of armory.txt).
   bool ReadArmory(std::string address);
-  // The parts of ReadArmory that read a page already fetched.
-  void ReadTalentGroups(std::u16string_view page, const std::string& address);
-  void ReadPrecision(std::u16string_view talent_page);
-  // Race, ratings and the item list; `page` is the character page.
-  void ReadCharacter(std::u16string page);
   // The item pass of ReadArmory: labels and stats from the cache or the
   // item pages, worn reforges applied, the expertise cap.
   bool ReadArmoryItems(platform::CHttpClientEx& client);
@@ -67,8 +86,22 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   void PrintSummary();
   bool PrepareSearch();
 
+  // The best record, and setting it (`is_worn`: it is the worn
+  // configuration that the preparation seeded). REQUIRES: the lock held,
+  // or no search running.
+  BestRecord GetBestRecord() const;
+  void SetBestRecord(const BestRecord& record, bool is_worn);
+  // Takes `record` if it replaces the best one, deciding full ties for the
+  // higher index (which is what offering every index in order gives); the
+  // worn seed counts as offered first. REQUIRES: the lock held, or no
+  // search running.
+  void MergeBestRecord(const BestRecord& record);
+
+  // --- Inputs (loaders and armory readers) and search data (PrepareSearch).
+  // Written only before the search; the workers read them without a lock.
   std::vector<Equipment> _equipment_vect;
   std::vector<Equipment> _base_equipment_vect;
+  // Written by Search after every worker has ended.
   std::vector<Equipment> _best_equipment_vect;
   std::vector<float> _weight_vect;
   std::map<std::string, std::vector<float>> _weight_set_map;
@@ -81,26 +114,36 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   float _current_hit = 0.0f;
   float _current_exp = 0.0f;
   float _current_ep = 0.0f;
-  // Read without the lock as a filter (through std::atomic_ref), written
-  // under it.
+
+  // --- The best record. Guarded by the lock; `_best_ep` is also read
+  // without it, as a filter only (through std::atomic_ref). Use
+  // GetBestRecord / SetBestRecord / MergeBestRecord.
   alignas(std::atomic_ref<float>::required_alignment) float _best_ep = 0.0f;
   uint64_t _best_index = 0;
   float _best_hit = 0.0f;
   float _best_exp = 0.0f;
   uint32_t _best_unreforged_count = 0;
   uint32_t _best_match_count = 0;
-  // The best record is the worn configuration of the preparation, which the
+  // The record is the worn configuration of the preparation, which the
   // search did not beat; the plan then shows the reforges worn now.
   bool _best_is_worn = false;
+
+  // --- Search progress and workers.
   ProgressCallback _progress_callback = nullptr;
+  // The first index no worker has claimed yet; workers advance it by
+  // blocks of indices.
   std::atomic<uint64_t> _next_index{0};
-  // Combinations evaluated so far, for the progress display.
+  // Combinations decided so far, for the progress display.
   std::atomic<uint64_t> _evaluated_count{0};
   uint64_t _case_count = 0;
   uint32_t _cpu_count = 0;
   uint32_t _thread_count = 0;
+  // Guarded by the lock; the worker that brings it to `_thread_count` sets
+  // `_finish_event`.
   uint32_t _finished_thread_count = 0;
   std::unique_ptr<platform::Event> _finish_event;
+
+  // --- Sinks (not owned) and the easy-mode inputs.
   ErrorCallback _error_callback = nullptr;
   InfoCallback _info_callback = nullptr;
   std::vector<ArmoryItem> _armory_item_vect;
@@ -117,16 +160,10 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   bool _racial_weapon_equipped = false;
   SettingErrorCallback _setting_error_callback = nullptr;
   std::map<int32_t, std::string> _stat_key_map;
-  // Where the calculator's own colour changes go; the process console
-  // unless a test puts a recorder there.
+  // Where the calculator's own colour changes go. Not owned: the process
+  // console, unless a test puts a recorder there that outlives the
+  // calculator.
   platform::Console* _console;
 };
-
-// Host name of the web armory, set at build time.
-extern const char* const kArmoryHost;
-
-// Writes the plan to `file_name`, replacing the file. False, after
-// reporting "<name> 쓰기 실패", when the file cannot be written whole.
-bool WriteResult(const std::string& file_name, ReforgeCalculator& calculator);
 
 #endif  // REFORGE_CORE_REFORGE_CALCULATOR_H_

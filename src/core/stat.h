@@ -82,6 +82,9 @@ extern const std::array<const char*, kWeightCount> kWeightKeys;
 // The stat code that the weight at `position` applies to (0..2 all give hit).
 int32_t StatOfWeight(int position);
 
+// The weight position of a stat (hit: the yellow tier's).
+int WeightOfStat(int32_t stat);
+
 // The stat's label in the plan ("정신" .. "특화"), CP949.
 const char* StatName(int32_t stat);
 

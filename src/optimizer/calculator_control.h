@@ -1,30 +1,24 @@
 #ifndef REFORGE_OPTIMIZER_CALCULATOR_CONTROL_H_
 #define REFORGE_OPTIMIZER_CALCULATOR_CONTROL_H_
 
-#include <algorithm>
-#include <cstdint>
-
 #include "core/reforge_calculator.h"
-#include "optimizer/score.h"
+#include "optimizer/best_record.h"
 #include "optimizer/search_kernel.h"
 #include "platform/thread.h"
 
 // One search worker. It claims blocks of consecutive indices from the
 // calculator's shared counter until none is left, keeps its own best
 // record, and on exit merges that record into the calculator's and counts
-// itself; the last worker to end sets the finish event.
+// itself; the last worker to end sets the finish event. Neither the
+// calculator nor the kernel is owned; both outlive the worker.
 class CalculatorControl : public platform::CThreadEx {
  public:
-  // Indices claimed at once: large enough that claiming and progress cost
-  // nothing, small enough that workers end together and the progress
-  // display moves by single percents.
-  static uint64_t BlockSize(uint64_t case_count) { return std::clamp<uint64_t>(case_count / 1024, 1, 1u << 16); }
-
   CalculatorControl(ReforgeCalculator* calculator, const SearchKernel* kernel);
 
   void OnExit() override;
   bool Run() override;
 
+  // Whether OnExit has run (and so counted this worker).
   bool HasExited() const { return _exited; }
 
  private:
@@ -34,10 +28,10 @@ class CalculatorControl : public platform::CThreadEx {
   bool _exited = false;
 };
 
-// The workers' loop, also run by the main thread when no worker started.
+// Claims blocks of indices from `calculator._next_index` and evaluates them
+// with `kernel` into `best`, reporting progress per block, until none is
+// left. The workers' loop; also run by the main thread when no worker
+// started. Thread-safe.
 void SearchBlocks(ReforgeCalculator& calculator, const SearchKernel& kernel, BestRecord& best);
-
-// Merges a worker's record into the calculator's; the caller holds the lock.
-void MergeBestRecord(ReforgeCalculator& calculator, const BestRecord& best);
 
 #endif  // REFORGE_OPTIMIZER_CALCULATOR_CONTROL_H_

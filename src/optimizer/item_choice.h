@@ -29,8 +29,8 @@ inline ReforgeOfCode DecodeReforgeCode(uint32_t code, const std::vector<uint32_t
 
 // The item's stats from `base` (its worn reforge undone) with `code`
 // applied: the target is set to 40 % of the source, which keeps the rest.
-inline ItemChoice ChooseForItem(const Equipment& base, const Equipment& worn, uint32_t code,
-                                const std::vector<uint32_t>& targets) {
+inline ItemChoice ApplyReforgeCode(const Equipment& base, const Equipment& worn, uint32_t code,
+                                   const std::vector<uint32_t>& targets) {
   ItemChoice choice{};
   for (const StatValue& entry : base._stat_vect) choice.stats[entry._type] = entry._value;
   if (code == 0) {

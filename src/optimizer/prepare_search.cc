@@ -4,8 +4,7 @@
 
 #include "core/reforge_calculator.h"
 #include "core/text_format.h"
-#include "optimizer/score.h"
-#include "platform/clock.h"
+#include "platform/processor.h"
 
 namespace {
 
@@ -169,28 +168,14 @@ bool ReforgeCalculator::PrepareSearch() {
   }
 
   // The worn reforges, scored as the baseline and seed of the best record.
-  _option_vect.clear();
+  std::vector<uint32_t> worn_codes;
   for (const Equipment& worn : _equipment_vect) {
-    OptionList worn_option;
-    if (worn._src_pos != -1) {
-      worn_option._code_vect.push_back(kTargetSlotCount * static_cast<uint32_t>(worn._src_pos) +
-                                       SlotOf(_target_stat_vect, static_cast<uint32_t>(worn._dst_type)) + 1);
-    } else {
-      worn_option._code_vect.push_back(0);
-    }
-    _option_vect.push_back(worn_option);
+    worn_codes.push_back(worn._src_pos == -1 ? 0
+                                             : kTargetSlotCount * static_cast<uint32_t>(worn._src_pos) +
+                                                   SlotOf(_target_stat_vect, static_cast<uint32_t>(worn._dst_type)) + 1);
   }
-  const BestRecord empty = EmptyBestRecord();
-  _best_ep = empty.ep;
-  _best_match_count = empty.match_count;
-  _best_unreforged_count = empty.unreforged_count;
-  _best_index = empty.index;
-  _best_hit = empty.hit;
-  _best_exp = empty.exp;
-  _case_count = 1;
-  Evaluate(0);
+  SetBestRecord(ScoreCodes(worn_codes), /*is_worn=*/true);
   _current_ep = _best_ep;
-  _best_is_worn = true;
 
   _option_vect.clear();
   _case_count = 1;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/stat.h"
+#include "optimizer/lanes.h"
+
+class ReforgeCalculator;
 
 // What the EP of a combination depends on besides the items' totals.
 struct ScoreParams {
@@ -18,8 +20,9 @@ struct ScoreParams {
   float weight[kWeightCount] = {};
 };
 
-ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap_exp, float base_hit, float base_exp,
-                            const std::vector<float>& weights);
+// The caps, the base ratings and the weights of the calculator's prepared
+// search.
+ScoreParams MakeScoreParams(const ReforgeCalculator& calculator);
 
 // Scores the items' stat totals of one combination. Every step is fixed so
 // that results are the same bit for bit on every build: differences and
@@ -27,20 +30,6 @@ ScoreParams MakeScoreParams(float cap_yellow_hit, float cap_spell_hit, float cap
 // partial sum of the EP) rounded to float, and the partial sums taken in
 // stat-code order. What does not depend on the totals (where the caps fall
 // against the base ratings) is worked out once.
-// Four lanes of floats and of doubles. GCC's vector types give the same
-// IEEE operations as the scalar ones, lane by lane.
-typedef float Floats __attribute__((vector_size(16)));
-typedef double Doubles __attribute__((vector_size(32)));
-
-// Conversions between one float and one double, and between four of each,
-// for processors without AVX.
-struct BaseLanes {
-  [[gnu::always_inline]] static double Widen(float x) { return x; }
-  [[gnu::always_inline]] static float Narrow(double x) { return static_cast<float>(x); }
-  [[gnu::always_inline]] static Doubles Widen(Floats x) { return __builtin_convertvector(x, Doubles); }
-  [[gnu::always_inline]] static Floats Narrow(Doubles x) { return __builtin_convertvector(x, Floats); }
-};
-
 class Scorer {
  public:
   explicit Scorer(const ScoreParams& p)
@@ -194,27 +183,5 @@ class Scorer {
   double _exp_room;
   double _weight[kWeightCount];  // the float weights, widened once
 };
-
-// One candidate for the best record and the order between candidates:
-// higher EP, then more items keeping their worn reforge, then more items
-// left unreforged; on a full tie the later offer wins.
-struct BestRecord {
-  float ep;
-  uint32_t match_count;
-  uint32_t unreforged_count;
-  uint64_t index;
-  float hit;
-  float exp;
-
-  bool Replaces(const BestRecord& current) const { return Replaces(current, ep, match_count, unreforged_count); }
-  static bool Replaces(const BestRecord& current, float ep, uint32_t match, uint32_t unreforged) {
-    if (ep != current.ep) return ep > current.ep;
-    if (match != current.match_count) return match > current.match_count;
-    return unreforged >= current.unreforged_count;
-  }
-};
-
-// Below every EP a combination can have, so the first offer always enters.
-BestRecord EmptyBestRecord();
 
 #endif  // REFORGE_OPTIMIZER_SCORE_H_

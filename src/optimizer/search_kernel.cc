@@ -5,6 +5,7 @@
 
 #include "optimizer/item_choice.h"
 #include "optimizer/score_batch_avx.h"
+#include "platform/processor.h"
 
 namespace {
 
@@ -25,18 +26,14 @@ void ScoreBatchBase(const Scorer& scorer, const float* const totals[kStatCount],
 
 }  // namespace
 
-using Running = SearchKernel::Running;
-
 SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
-    : _params(MakeScoreParams(calculator._cap_yellow_hit, calculator._cap_spell_hit, calculator._cap_exp,
-                              calculator._current_hit, calculator._current_exp, calculator._weight_vect)),
-      _scorer(_params) {
+    : _params(MakeScoreParams(calculator)), _scorer(_params) {
   for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
     const OptionList& options = calculator._option_vect[i];
     Item item;
     item.place_value = options._place_value;
     for (const uint32_t code : options._code_vect) {
-      item.choices.push_back(ChooseForItem(calculator._base_equipment_vect[i], calculator._equipment_vect[i], code,
+      item.choices.push_back(ApplyReforgeCode(calculator._base_equipment_vect[i], calculator._equipment_vect[i], code,
                                            calculator._target_stat_vect));
     }
     _items.push_back(std::move(item));
@@ -45,13 +42,11 @@ SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
   // totals plus its choice is then the very sum of the item order.
   const bool exact = SumsAreExact();
   if (!_items.empty()) BuildTail(exact);
-  if (exact) _score_batch = __builtin_cpu_supports("avx") ? ScoreBatchAvx : ScoreBatchBase;
+  if (exact) _score_batch = platform::ProcessorHasAvx() ? ScoreBatchAvx : ScoreBatchBase;
   // The batch scorers for bounded sums leave out the terms of weight 0, so
   // those stats need no totals; hit and expertise also go into the record.
-  const int weight_of_stat[kStatCount] = {WEIGHT_SPI, WEIGHT_DOD, WEIGHT_PAR, WEIGHT_YELLOW_HIT,
-                                          WEIGHT_CRI, WEIGHT_HAS, WEIGHT_EXP, WEIGHT_MAS};
   for (int s = 0; s < kStatCount; ++s) {
-    _stat_used[s] = !_score_batch || s == STAT_HIT || s == STAT_EXP || _params.weight[weight_of_stat[s]] != 0.0f;
+    _stat_used[s] = !_score_batch || s == STAT_HIT || s == STAT_EXP || _params.weight[WeightOfStat(s)] != 0.0f;
   }
 }
 
@@ -100,55 +95,34 @@ void SearchKernel::BuildTail(bool combine) {
   }
 }
 
-namespace {
-
-// Digits and running sums of the items [0, count) for the index `head`,
-// whose place values are the items' own divided by `divisor`.
-class Odometer {
- public:
-  template <typename Items>
-  Odometer(const Items& items, size_t count, uint64_t head, uint64_t divisor)
-      : _digits(count), _lengths(count), _running(count + 1) {
-    for (size_t i = 0; i < count; ++i) {
-      const uint64_t place = items[i].place_value / divisor;
-      _digits[i] = static_cast<uint32_t>(head / place);
-      head %= place;
-      _lengths[i] = static_cast<uint32_t>(items[i].choices.size());
-    }
-    _running[0] = Running{};
+SearchKernel::Odometer::Odometer(const std::vector<Item>& items, size_t count, uint64_t head, uint64_t divisor)
+    : _digits(count), _lengths(count), _running(count + 1) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint64_t place = items[i].place_value / divisor;
+    _digits[i] = static_cast<uint32_t>(head / place);
+    head %= place;
+    _lengths[i] = static_cast<uint32_t>(items[i].choices.size());
   }
+  _running[0] = Running{};
+}
 
-  // Recomputes the running sums from item `first` on.
-  template <typename Items>
-  void Sum(const Items& items, size_t first) {
-    for (size_t i = first; i < _digits.size(); ++i) {
-      const auto& choice = items[i].choices[_digits[i]];
-      for (int k = 0; k < kStatCount; ++k) _running[i + 1].totals[k] = _running[i].totals[k] + choice.stats[k];
-      _running[i + 1].match = _running[i].match + choice.matches_worn;
-      _running[i + 1].unreforged = _running[i].unreforged + choice.unreforged;
-    }
+void SearchKernel::Odometer::Sum(const std::vector<Item>& items, size_t first) {
+  for (size_t i = first; i < _digits.size(); ++i) {
+    const ItemChoice& choice = items[i].choices[_digits[i]];
+    for (int k = 0; k < kStatCount; ++k) _running[i + 1].totals[k] = _running[i].totals[k] + choice.stats[k];
+    _running[i + 1].match = _running[i].match + choice.matches_worn;
+    _running[i + 1].unreforged = _running[i].unreforged + choice.unreforged;
   }
+}
 
-  // Steps to the next combination; returns the first item that changed.
-  // The caller knows that there is a next one.
-  size_t Next() {
-    size_t changed = _digits.size() - 1;
-    while (++_digits[changed] == _lengths[changed]) {
-      _digits[changed] = 0;
-      --changed;
-    }
-    return changed;
+size_t SearchKernel::Odometer::Next() {
+  size_t changed = _digits.size() - 1;
+  while (++_digits[changed] == _lengths[changed]) {
+    _digits[changed] = 0;
+    --changed;
   }
-
-  const Running& Sums(size_t i) const { return _running[i]; }
-
- private:
-  std::vector<uint32_t> _digits;
-  std::vector<uint32_t> _lengths;
-  std::vector<Running> _running;
-};
-
-}  // namespace
+  return changed;
+}
 
 void SearchKernel::ScoreTail(const Running& head, uint64_t first, uint64_t last, uint64_t index,
                              BestRecord& best) const {
@@ -175,7 +149,7 @@ void SearchKernel::ScoreTail(const Running& head, uint64_t first, uint64_t last,
       if (ep[k] < best.ep) continue;
       const uint32_t match = head.match + _tail.match[start + k];
       const uint32_t unreforged = head.unreforged + _tail.unreforged[start + k];
-      if (!BestRecord::Replaces(best, ep[k], match, unreforged)) continue;
+      if (!BestRecord::Replaces(ep[k], match, unreforged, best)) continue;
       best = BestRecord{ep[k],
                         match,
                         unreforged,
@@ -191,7 +165,7 @@ void SearchKernel::EvaluateRange(uint64_t begin, uint64_t end, BestRecord& best)
   if (_items.empty()) {  // one combination: nothing at all
     const float zero[kStatCount] = {};
     const float ep = _scorer.Score(zero);
-    if (!(ep < best.ep) && BestRecord::Replaces(best, ep, 0, 0)) {
+    if (BestRecord::Replaces(ep, 0, 0, best)) {
       best = BestRecord{ep, 0, 0, 0, _params.base_hit, _params.base_exp};
     }
     return;

@@ -6,6 +6,7 @@
 
 #include "core/reforge_calculator.h"
 #include "optimizer/item_choice.h"
+#include "optimizer/best_record.h"
 #include "optimizer/score.h"
 
 // Evaluates runs of consecutive combination indices with the same result,
@@ -30,7 +31,7 @@ class SearchKernel {
   // order, by the rule of BestRecord.
   void EvaluateRange(uint64_t begin, uint64_t end, BestRecord& best) const;
 
- public:
+ private:
   // Sums over a run of items.
   struct Running {
     float totals[kStatCount];
@@ -38,10 +39,27 @@ class SearchKernel {
     uint32_t unreforged;
   };
 
- private:
   struct Item {
     std::vector<ItemChoice> choices;
     uint64_t place_value;
+  };
+
+  // Digits and running sums of the items [0, count) for the index `head`,
+  // whose place values are the items' own divided by `divisor`.
+  class Odometer {
+   public:
+    Odometer(const std::vector<Item>& items, size_t count, uint64_t head, uint64_t divisor);
+    // Recomputes the running sums from item `first` on.
+    void Sum(const std::vector<Item>& items, size_t first);
+    // Steps to the next combination; returns the first item that changed.
+    // REQUIRES: there is a next one.
+    size_t Next();
+    const Running& Sums(size_t i) const { return _running[i]; }
+
+   private:
+    std::vector<uint32_t> _digits;
+    std::vector<uint32_t> _lengths;
+    std::vector<Running> _running;
   };
 
   // Totals of every combination of the last `items` items, stat by stat,

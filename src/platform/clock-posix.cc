@@ -1,5 +1,4 @@
 #include <time.h>
-#include <unistd.h>
 
 #include "platform/clock.h"
 
@@ -10,11 +9,6 @@ uint32_t MillisecondClock() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
-}
-
-uint32_t ProcessorCount() {
-  const long count = sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 ? static_cast<uint32_t>(count) : 1u;
 }
 
 }  // namespace platform

@@ -9,9 +9,6 @@ namespace platform {
 // differences of two readings mean anything.
 uint32_t MillisecondClock();
 
-// Number of processors the system reports; at least 1.
-uint32_t ProcessorCount();
-
 }  // namespace platform
 
 #endif  // REFORGE_PLATFORM_CLOCK_H_

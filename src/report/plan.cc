@@ -1,11 +1,7 @@
-#include <fstream>
 #include <iomanip>
 #include <ostream>
-#include <sstream>
 
 #include "core/reforge_calculator.h"
-#include "core/text_format.h"
-#include "platform/text.h"
 
 void ReforgeCalculator::PrintPlan(std::ostream& stream) {
   for (size_t i = 0; i < _best_equipment_vect.size(); ++i) {
@@ -28,21 +24,4 @@ void ReforgeCalculator::PrintPlan(std::ostream& stream) {
     }
   }
   _console->SetAttribute(platform::ATTR_NORMAL);
-}
-
-bool WriteResult(const std::string& file_name, ReforgeCalculator& calculator) {
-  std::ofstream file(file_name, std::ios::out | std::ios::trunc);
-  if (!file.is_open()) {
-    calculator.ReportError(Format("%s 쓰기 실패", file_name.c_str()));
-    return false;
-  }
-  std::ostringstream plan;
-  calculator.PrintPlan(plan);
-  file << platform::ToFileText(plan.str());
-  file.close();
-  if (file.fail()) {
-    calculator.ReportError(Format("%s 쓰기 실패", file_name.c_str()));
-    return false;
-  }
-  return true;
 }

@@ -2,9 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "armory/armory_host.h"
 #include "core/reforge_calculator.h"
-
-const char* const kArmoryHost = REFORGE_ARMORY_HOST;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reforge_calculator.h"
+#include "core/callbacks.h"
 
 // Report kinds of a settings file.
 enum SettingError : int32_t {
@@ -20,6 +20,9 @@ enum SettingError : int32_t {
   // the file name. The reader then counts as not open.
   SETTING_ERROR_ENCODING = 6,
 };
+
+// What separates a key from its value in the tool's settings files.
+inline constexpr const char* kSettingSeparators = " \t=";
 
 // Answers lookups of single keys from one "KEY = value" settings file, in
 // flat mode (the whole file is one scope) or block mode (a block key opens

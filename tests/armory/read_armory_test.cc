@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "armory/armory_host.h"
 #include "core/reforge_calculator.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"

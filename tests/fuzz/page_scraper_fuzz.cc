@@ -4,18 +4,16 @@
 #include <string>
 
 #include "armory/scrape.h"
-#include "core/reforge_calculator.h"
 #include "platform/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::u16string page = platform::Utf8ToUtf16(bytes);
 
-  ReforgeCalculator calculator;
   CharacterPageProblem(page);
-  calculator.ReadTalentGroups(page, "armory.korea.example/wow/ko/character/realm/name/advanced");
-  calculator.ReadPrecision(page);
-  calculator.ReadCharacter(page);
+  ReadTalentGroups(page, "armory.korea.example/wow/ko/character/realm/name/advanced");
+  ReadPrecision(page);
+  ReadCharacter(page);
 
   // The item name is the page's first line, so that the label search finds
   // it more than once.

@@ -53,22 +53,6 @@ void RandomCharacter(std::mt19937& random, ReforgeCalculator& c, int max_items =
   c._current_exp = exp + static_cast<float>(pick(0, 900));
 }
 
-struct Record {
-  float ep, hit, exp;
-  uint32_t match, unreforged;
-  uint64_t index;
-  bool operator==(const Record&) const = default;
-};
-
-Record RecordOf(const ReforgeCalculator& c) {
-  return {c._best_ep, c._best_hit, c._best_exp, c._best_match_count, c._best_unreforged_count, c._best_index};
-}
-
-std::ostream& operator<<(std::ostream& out, const Record& r) {
-  return out << "ep " << r.ep << " hit " << r.hit << " exp " << r.exp << " match " << r.match << " unreforged "
-             << r.unreforged << " index " << r.index;
-}
-
 struct Shape {
   int max_items;
   bool whole;
@@ -76,13 +60,13 @@ struct Shape {
 const Shape kShapes[] = {{6, false}, {6, true}, {9, true}};
 
 // Every index through Evaluate, one after the other.
-Record PlainLoop(uint32_t seed, const Shape& shape) {
+BestRecord PlainLoop(uint32_t seed, const Shape& shape) {
   std::mt19937 random(seed);
   ReforgeCalculator c;
   RandomCharacter(random, c, shape.max_items, shape.whole);
   c.PrepareSearch();
   for (uint64_t i = 0; i < c._case_count; ++i) c.Evaluate(i);
-  return RecordOf(c);
+  return c.GetBestRecord();
 }
 
 TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
@@ -98,7 +82,7 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
         c._thread_count = threads;
         c.Search();
         // Even among full ties the plan is the one the plain loop ends with.
-        const Record found = RecordOf(c);
+        const BestRecord found = c.GetBestRecord();
         ASSERT_EQ(found, PlainLoop(seed, shape));
         EXPECT_GE(c._next_index.load(), c._case_count);
 
@@ -109,9 +93,9 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
         RandomCharacter(again, check, shape.max_items, shape.whole);
         check.PrepareSearch();
         if (!c._best_is_worn) {
-          check._best_ep = EmptyBestRecord().ep;
+          check.SetBestRecord(kEmptyBestRecord, false);
           check.Evaluate(c._best_index);
-          EXPECT_EQ(RecordOf(check), found);
+          EXPECT_EQ(check.GetBestRecord(), found);
         }
         ASSERT_EQ(c._best_equipment_vect.size(), c._base_equipment_vect.size());
         for (size_t i = 0; i < c._best_equipment_vect.size(); ++i) {
@@ -183,20 +167,17 @@ TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
     RandomCharacter(random, c, 8, seed % 2 == 0);
     c.PrepareSearch();
     const SearchKernel kernel(c);
-    BestRecord whole = EmptyBestRecord();
+    BestRecord whole = kEmptyBestRecord;
     kernel.EvaluateRange(0, c._case_count, whole);
 
-    BestRecord pieces = EmptyBestRecord();
+    BestRecord pieces = kEmptyBestRecord;
     uint64_t begin = 0;
     while (begin < c._case_count) {
       const uint64_t end = std::min<uint64_t>(c._case_count, begin + 1 + random() % 7);
       kernel.EvaluateRange(begin, end, pieces);
       begin = end;
     }
-    EXPECT_EQ(pieces.ep, whole.ep);
-    EXPECT_EQ(pieces.index, whole.index);
-    EXPECT_EQ(pieces.hit, whole.hit);
-    EXPECT_EQ(pieces.exp, whole.exp);
+    EXPECT_EQ(pieces, whole);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/reforge_calculator.h"
+#include "report/output_file.h"
 #include "platform/text.h"
 #include "support/error_sink.h"
 #include "support/recording_console.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "armory/armory_host.h"
 #include "core/reforge_calculator.h"
 #include "support/error_sink.h"
 #include "support/setting_reports.h"

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/reforge_calculator.h"
-#include "optimizer/score.h"
 
 // Gives a calculator a search space directly, without the preparation:
 // the base items, the worn reforges, each item's codes and the target
@@ -24,11 +23,7 @@ inline void SetSearchSpace(ReforgeCalculator& c, const std::vector<Equipment>& b
     place *= it->_code_vect.size();
   }
   c._case_count = place;
-  const BestRecord empty = EmptyBestRecord();
-  c._best_ep = empty.ep;
-  c._best_match_count = 0;
-  c._best_unreforged_count = 0;
-  c._best_index = 0;
+  c.SetBestRecord(kEmptyBestRecord, /*is_worn=*/false);
 }
 
 inline Equipment Item(std::vector<StatValue> stats, int32_t src_pos = -1, int32_t dst_type = kNoStat) {

@@ -1,5 +1,5 @@
-#ifndef REFORGE_CORE_SEARCH_DATA_H_
-#define REFORGE_CORE_SEARCH_DATA_H_
+#ifndef REFORGE_OPTIMIZER_OPTION_LIST_H_
+#define REFORGE_OPTIMIZER_OPTION_LIST_H_
 
 #include <cstdint>
 #include <vector>
@@ -16,4 +16,4 @@ struct OptionList {
 // The number of target slots, the divisor of every reforge code.
 constexpr uint32_t kTargetSlotCount = 8;
 
-#endif  // REFORGE_CORE_SEARCH_DATA_H_
+#endif  // REFORGE_OPTIMIZER_OPTION_LIST_H_

@@ -1,5 +1,5 @@
-#ifndef REFORGE_CORE_ARMORY_ITEM_H_
-#define REFORGE_CORE_ARMORY_ITEM_H_
+#ifndef REFORGE_ARMORY_ARMORY_ITEM_H_
+#define REFORGE_ARMORY_ARMORY_ITEM_H_
 
 #include <cstdint>
 #include <string>
@@ -13,4 +13,4 @@ struct ArmoryItem {
   int32_t _random_enchant = 0;
 };
 
-#endif  // REFORGE_CORE_ARMORY_ITEM_H_
+#endif  // REFORGE_ARMORY_ARMORY_ITEM_H_

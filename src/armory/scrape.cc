@@ -1,0 +1,176 @@
+#include "armory/scrape.h"
+
+#include <algorithm>
+
+#include "armory/page_text.h"
+#include "platform/text.h"
+
+namespace {
+
+using page_text::Contains;
+using page_text::Find;
+using page_text::kNotFound;
+using page_text::Until;
+using page_text::Window;
+
+struct RaceWeapons {
+  std::u16string_view race;
+  std::vector<int32_t> kinds;
+};
+const RaceWeapons kRaceWeapons[] = {
+    {u"인간", {WEAPON_SWORD, WEAPON_MACE}},
+    {u"드워프", {WEAPON_MACE}},
+    {u"노움", {WEAPON_DAGGER, WEAPON_SWORD}},
+    {u"오크", {WEAPON_AXE, WEAPON_FIST}},
+};
+
+constexpr HitCaps kHitCapsByPrecision[] = {{961, 1742, 3243}, {721, 1537, 3003}, {481, 1332, 2763}, {241, 1127, 2523}};
+
+struct StatWord {
+  std::u16string_view word;
+  int32_t stat;
+};
+constexpr StatWord kStatWords[] = {
+    {u"적중도", STAT_HIT}, {u"치명타", STAT_CRI}, {u"가속도", STAT_HAS}, {u"숙련도", STAT_EXP}, {u"특화도", STAT_MAS},
+};
+
+std::optional<int32_t> TalentSpecOf(std::u16string_view name) {
+  if (name == u"특성 없음") return SPEC_NONE;
+  if (name == u"암살") return SPEC_ASSASSINATION;
+  if (name == u"전투") return SPEC_COMBAT;
+  if (name == u"잠행") return SPEC_SUBTLETY;
+  return std::nullopt;
+}
+
+// The slots of the item list. `page` is the stretch between the inventory
+// marker and the middle marker.
+std::vector<ArmoryItem> ReadItemList(std::u16string_view page) {
+  std::vector<ArmoryItem> items;
+  for (size_t cursor = 0;;) {
+    const size_t slot = Find(page, u"data-id", cursor);
+    if (slot == kNotFound) break;
+    cursor = slot + 7;
+    const size_t href = Find(page, u"href", cursor);
+    if (href == kNotFound) continue;
+    size_t link_start = href + 5;
+    while (link_start < page.size() && page[link_start] == u'"') ++link_start;
+    ArmoryItem item;
+    item._link = std::u16string(Until(page, link_start, u'"'));
+    const size_t last_slash = item._link.rfind(u'/');
+    item._item_id =
+        page_text::ReadInt(last_slash == std::u16string::npos ? std::u16string_view(item._link)
+                                                              : std::u16string_view(item._link).substr(last_slash + 1));
+    const size_t name = Find(page, u"name-shadow", link_start);
+    if (name == kNotFound) continue;
+    item._name = std::u16string(Until(page, name + 13, u'<'));
+    const size_t next = Find(page, u"data-id", cursor);
+    const size_t data = Find(page, u"data-item", cursor);
+    if (data == kNotFound || data >= next) continue;
+    const std::u16string_view item_data = Until(page, data, u'>');
+    const size_t random = item_data.find(u"r=");
+    if (random != kNotFound) item._random_enchant = page_text::ReadInt(Until(item_data, random + 2, u'&'));
+    const size_t reforge = Find(page, u"re=", data);
+    if (reforge != kNotFound && reforge < next) item._reforge_id = page_text::ReadInt(Window(page, reforge + 3, 4));
+    items.push_back(item);
+  }
+  return items;
+}
+
+}  // namespace
+
+const char* CharacterPageProblem(std::u16string_view page) {
+  if (Contains(page, u"캐릭터가 없습니다.")) return "전투정보실에 캐릭터가 없습니다.";
+  if (Contains(page, u"페이지가 사라졌다")) return "전투정보실 주소가 올바르지 않습니다.";
+  if (Contains(page, u"점검")) return "전투정보실이 점검 중입니다.";
+  if (!Contains(page, u"도적")) return "도적이 아닙니다.";
+  return nullptr;
+}
+
+ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& address) {
+  // A group is active when "active" follows its link closely; the later
+  // group wins.
+  ActiveTalents talents;
+  for (const std::u16string_view marker :
+       {std::u16string_view(u"/talent/primary"), std::u16string_view(u"/talent/secondary")}) {
+    const size_t found = Find(page, marker);
+    if (found == kNotFound) continue;
+    const size_t after = found + marker.size();
+    if (Window(page, after, 20).find(u"active") == kNotFound) continue;
+    const std::string base = address.size() >= 9 ? address.substr(0, address.size() - 9) : std::string();
+    talents.talent_address = base + platform::Utf16ToCp949(marker);
+    const size_t name = Find(page, u"\"name\"", after);
+    if (name == kNotFound) continue;
+    if (const std::optional<int32_t> tree = TalentSpecOf(Until(page, name + 7, u'<'))) talents.tree = tree;
+  }
+  return talents;
+}
+
+Precision ReadPrecision(std::u16string_view talent_page) {
+  Precision precision;
+  const size_t talent = Find(talent_page, u"data-id=\"181\"");
+  const std::u16string_view value_marker = u"<span class=\"value\">";
+  const size_t value = talent == kNotFound ? kNotFound : Find(talent_page, value_marker, talent);
+  if (value == kNotFound) return precision;
+  const int32_t points = page_text::ReadInt(Window(Until(talent_page, value + value_marker.size(), u'<'), 0, 4));
+  precision.points = points;
+  if (points >= 0 && points <= 3) precision.caps = kHitCapsByPrecision[points];
+  return precision;
+}
+
+CharacterSheet ReadCharacter(std::u16string_view page) {
+  CharacterSheet sheet;
+  // Race and its weapon kinds.
+  const size_t race = Find(page, u"\"race\"");
+  if (race != kNotFound) {
+    const std::u16string_view race_text = Until(page, race + 7, u'<');
+    for (const RaceWeapons& entry : kRaceWeapons) {
+      if (race_text == entry.race) sheet.racial_weapons = entry.kinds;
+    }
+  }
+
+  // The inventory stretch and the ratings.
+  const size_t inventory = Find(page, u"summary-inventory");
+  if (inventory != kNotFound) page.remove_prefix(inventory);
+  const std::u16string_view hit_marker = u"\"hitRating\": ";
+  const size_t hit = Find(page, hit_marker);
+  if (hit != kNotFound) sheet.hit = page_text::ReadFloat(Window(page, hit + hit_marker.size(), 5));
+  const std::u16string_view exp_marker = u"\"expertiseRating\": ";
+  const size_t exp = Find(page, exp_marker);
+  if (exp != kNotFound) sheet.expertise = page_text::ReadFloat(Window(page, exp + exp_marker.size(), 5));
+  const size_t middle = Find(page, u"summary-middle");
+  if (middle != kNotFound) page = page.substr(0, middle);
+
+  sheet.items = ReadItemList(page);
+  return sheet;
+}
+
+std::u16string ItemPageLabel(std::u16string_view page, std::u16string_view name) {
+  const size_t first = Find(page, name);
+  if (first == kNotFound) return {};
+  const size_t second = Find(page, name, first + name.size());
+  if (second == kNotFound) return {};
+  const size_t link_end = page.rfind(u"</a>", second);
+  if (link_end == kNotFound) return {};
+  const size_t tag_end = page.rfind(u'>', link_end);
+  if (tag_end == kNotFound) return {};
+  std::u16string label(page.substr(tag_end + 1, link_end - tag_end - 1));
+  label.erase(std::remove_if(label.begin(), label.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }),
+              label.end());
+  return label;
+}
+
+std::vector<StatValue> ItemPageEffects(std::u16string page) {
+  std::vector<StatValue> stats;
+  for (size_t found; (found = page.find(u"착용 효과")) != std::u16string::npos;) {
+    page.erase(0, std::min(found + 7, page.size()));
+    const std::u16string_view word = std::u16string_view(page).substr(0, 3);
+    const auto stat = std::find_if(std::begin(kStatWords), std::end(kStatWords),
+                                   [word](const StatWord& entry) { return entry.word == word; });
+    if (stat == std::end(kStatWords)) continue;
+    const size_t span = page.find(u"<span>");
+    if (span == std::u16string::npos || span >= 10) continue;
+    const float value = page_text::ReadFloat(Window(Until(page, span + 6, u'<'), 0, 4));
+    if (value != 0.0f) stats.push_back(StatValue{stat->stat, value});
+  }
+  return stats;
+}
