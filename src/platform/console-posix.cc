@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/ansi.h"
 #include "platform/console.h"
 #include "platform/text.h"
 
@@ -19,15 +20,6 @@ void WriteAll(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
-}
-
-// Console attribute to an ANSI select-graphic-rendition sequence. The
-// console's bit order (blue 1, green 2, red 4) is the reverse of ANSI's.
-std::string AnsiColour(uint16_t attribute) {
-  if (attribute == ATTR_NORMAL) return "\x1b[0m";
-  const int ansi = ((attribute & 4) ? 1 : 0) | ((attribute & 2) ? 2 : 0) | ((attribute & 1) ? 4 : 0);
-  const int base = (attribute & 8) ? 90 : 30;
-  return "\x1b[0;" + std::to_string(base + ansi) + "m";
 }
 
 // A terminal has no cheap way to tell where its cursor is, so the position
@@ -55,13 +47,7 @@ class PosixConsole final : public Console {
 
   void SetCursor(CursorPosition position) override {
     if (!_output_is_terminal) return;
-    std::string moves;
-    const int up = _position.row - position.row;
-    if (up > 0) moves += "\x1b[" + std::to_string(up) + "A";
-    if (up < 0) moves += "\x1b[" + std::to_string(-up) + "B";
-    moves += "\r";
-    if (position.column > 0) moves += "\x1b[" + std::to_string(position.column) + "C";
-    WriteAll(STDOUT_FILENO, moves);
+    WriteAll(STDOUT_FILENO, AnsiCursorMove(_position, position));
     _position = position;
   }
 

@@ -76,4 +76,30 @@ TEST(CThreadExTest, StopWithATimeOutTerminatesAThreadThatDoesNotEnd) {
 }
 #endif
 
+#if !defined(_WIN32)
+// A posix thread cannot be killed: Stop gives up on it after the time-out,
+// reports the thread as ended and lets it finish on its own. The worker
+// outlives the test, because the abandoned thread still uses it.
+TEST(CThreadExTest, StopWithATimeOutAbandonsAThreadThatDoesNotEnd) {
+  class Stuck : public platform::CThreadEx {
+   public:
+    void OnExit() override { ++exits; }
+    bool Run() override { return release.Wait(platform::kInfinite); }
+    platform::Event release{platform::Event::MANUAL_RESET};
+    std::atomic<int> exits{0};
+  };
+  static Stuck* const worker = new Stuck;
+  ASSERT_TRUE(worker->Start());
+  const uint32_t start = platform::MillisecondClock();
+  EXPECT_TRUE(worker->Stop(200));
+  const uint32_t waited = platform::MillisecondClock() - start;
+  EXPECT_GE(waited, 150u);
+  EXPECT_LT(waited, 5000u);
+  EXPECT_EQ(worker->State(), platform::THREAD_ENDED);
+  EXPECT_EQ(worker->exits, 0);
+  EXPECT_FALSE(worker->Stop(platform::kInfinite));  // no handle any more
+  worker->release.Set();
+}
+#endif
+
 }  // namespace

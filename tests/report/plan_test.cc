@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "core/reforge_calculator.h"
-#include "report/output_file.h"
-#include "platform/text.h"
 #include "support/error_sink.h"
 #include "support/recording_console.h"
 #include "support/search_fixture.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -67,46 +63,6 @@ TEST_F(PlanTest, EmptyPlanOnlyRestoresTheColour) {
   _c.PrintPlan(stream);
   EXPECT_EQ(stream.str(), "");
   EXPECT_EQ(_console.events, (std::vector<std::string>{"attr:07"}));
-}
-
-TEST_F(PlanTest, WriteResultReplacesTheFile) {
-  TempDir dir;
-  const std::string file = (dir.path() / "output.txt").string();
-  dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
-  ASSERT_TRUE(WriteResult(file, _c));
-  ASSERT_TRUE(WriteResult(file, _c));
-  std::string expected;
-  for (const char c : platform::ToFileText(kPlanText)) {
-#if defined(_WIN32)
-    // Written in text mode: the platform's line ends.
-    if (c == '\n') expected += '\r';
-#endif
-    expected += c;
-  }
-  EXPECT_EQ(ReadFile(file), expected);
-  EXPECT_TRUE(Errors().empty());
-  EXPECT_EQ(_console.events.back(), "attr:07");
-}
-
-TEST_F(PlanTest, WriteResultFailures) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.path() / "output.txt");
-  const std::vector<std::string> names = {
-      (dir.path() / "output.txt").string(),              // a folder of that name
-      (dir.path() / "missing" / "output.txt").string(),  // no such folder
-      "/dev/full",                                       // every write fails (Linux)
-  };
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-#if defined(_WIN32)
-    if (name == "/dev/full") continue;
-#else
-    if (name == "/dev/full" && !std::filesystem::exists(name)) continue;
-#endif
-    Errors().clear();
-    EXPECT_FALSE(WriteResult(name, _c));
-    EXPECT_EQ(Errors(), (std::vector<std::string>{name + " 쓰기 실패"}));
-  }
 }
 
 }  // namespace

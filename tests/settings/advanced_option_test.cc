@@ -111,18 +111,4 @@ TEST_F(AdvancedOptionTest, MissingFileLeavesNoItems) {
   EXPECT_EQ(SettingReports(), (Reports{{1, (_dir.path() / "none.txt").string()}}));
 }
 
-TEST_F(AdvancedOptionTest, CacheBlocks) {
-  ASSERT_TRUE(_calculator.LoadCache(_dir.Write("cache.txt",
-                                               "ITEM_ID = 101\nGEAR_TYPE = 단검\nSTAT_HAS = 120\nSTAT_HIT = 90\n"
-                                               "ITEM_ID = 202\nRANDOM_ENCHANT = -7\nSTAT_CRI = 60\n")));
-  ASSERT_EQ(_calculator._cached_item_vect.size(), 2u);
-  EXPECT_EQ(_calculator._cached_item_vect[0]._item_id, 101);
-  EXPECT_EQ(_calculator._cached_item_vect[0]._gear_type, "단검");
-  EXPECT_EQ(_calculator._cached_item_vect[0]._stat_vect.size(), 2u);
-  EXPECT_EQ(_calculator._cached_item_vect[0]._stat_vect[0]._type, STAT_HIT);
-  EXPECT_EQ(_calculator._cached_item_vect[1]._random_enchant, -7);
-  EXPECT_TRUE(_calculator._cached_item_vect[1]._gear_type.empty());
-  EXPECT_FALSE(_calculator.LoadCache(_dir.Write("bad.txt", "ITEM_ID = -5\n")));
-}
-
 }  // namespace

@@ -1,0 +1,77 @@
+#include "report/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/text.h"
+#include "support/error_sink.h"
+#include "support/recording_console.h"
+#include "support/search_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Errors().clear();
+    _c._console = &_console;
+    _c._error_callback = RecordError;
+    Equipment head = Item({{STAT_CRI, 100}, {STAT_MAS, 50}});
+    head._gear_type = "머리";
+    Equipment belt = Item({{STAT_HIT, 10}, {STAT_CRI, 10}}, 1, STAT_HAS);
+    belt._gear_type = "허리";
+    _c._equipment_vect = {head, belt};
+    _c._best_equipment_vect = _c._equipment_vect;
+  }
+
+  RecordingConsole _console;
+  ReforgeCalculator _c;
+};
+
+const char* const kPlanText =
+    "머리      재연마 안함\n"
+    "허리      치명 -> 가속\n";
+
+TEST_F(OutputFileTest, WriteResultReplacesTheFile) {
+  TempDir dir;
+  const std::string file = (dir.path() / "output.txt").string();
+  dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
+  ASSERT_TRUE(WriteResult(file, _c));
+  ASSERT_TRUE(WriteResult(file, _c));
+  std::string expected;
+  for (const char c : platform::ToFileText(kPlanText)) {
+#if defined(_WIN32)
+    // Written in text mode: the platform's line ends.
+    if (c == '\n') expected += '\r';
+#endif
+    expected += c;
+  }
+  EXPECT_EQ(ReadFile(file), expected);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(_console.events.back(), "attr:07");
+}
+
+TEST_F(OutputFileTest, WriteResultFailures) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "output.txt");
+  const std::vector<std::string> names = {
+      (dir.path() / "output.txt").string(),              // a folder of that name
+      (dir.path() / "missing" / "output.txt").string(),  // no such folder
+      "/dev/full",                                       // every write fails (Linux)
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+#if defined(_WIN32)
+    if (name == "/dev/full") continue;
+#else
+    if (name == "/dev/full" && !std::filesystem::exists(name)) continue;
+#endif
+    Errors().clear();
+    EXPECT_FALSE(WriteResult(name, _c));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{name + " 쓰기 실패"}));
+  }
+}
+
+}  // namespace
