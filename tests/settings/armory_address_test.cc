@@ -10,7 +10,6 @@ namespace {
 struct AddressCase {
   const char* name;
   std::string line;
-  bool ok;
   std::string address;
 };
 
@@ -18,17 +17,17 @@ TEST(LoadArmoryAddressTest, ChecksAndNormalises) {
   const std::string host = kArmoryHost;
   const std::string page = host + "/wow/ko/character/서버/이름/";
   const std::vector<AddressCase> cases = {
-      {"summary page with scheme", "http://" + host + "/wow/ko/character/서버/이름/simple", true, page + "advanced"},
-      {"ending in a slash", "http://" + host + "/wow/ko/character/서버/이름/", true, page + "advanced"},
-      {"no slash, no page", host + "/wow/ko/character/서버/이름", true, page + "advanced"},
-      {"already advanced", host + "/wow/ko/character/서버/이름/advanced", true, page + "advanced"},
-      {"advanced and a slash", host + "/wow/ko/character/서버/이름/advanced/", true, page + "advanced"},
-      {"page with a query", host + "/wow/ko/character/서버/이름/advanced?x=1#top", true, page + "advanced"},
-      {"more segments", host + "/wow/ko/character/서버/이름/talent/primary", true, page + "advanced"},
-      {"text in front, CR at the end", "주소: https://" + host + "/wow/ko/character/서버/이름\r", true,
+      {"summary page with scheme", "http://" + host + "/wow/ko/character/서버/이름/simple", page + "advanced"},
+      {"ending in a slash", "http://" + host + "/wow/ko/character/서버/이름/", page + "advanced"},
+      {"no slash, no page", host + "/wow/ko/character/서버/이름", page + "advanced"},
+      {"already advanced", host + "/wow/ko/character/서버/이름/advanced", page + "advanced"},
+      {"advanced and a slash", host + "/wow/ko/character/서버/이름/advanced/", page + "advanced"},
+      {"page with a query", host + "/wow/ko/character/서버/이름/advanced?x=1#top", page + "advanced"},
+      {"more segments", host + "/wow/ko/character/서버/이름/talent/primary", page + "advanced"},
+      {"text in front, CR at the end", "주소: https://" + host + "/wow/ko/character/서버/이름\r",
        page + "advanced"},
-      {"too few segments", host + "/wow/ko/character/서버", true, host + "/wow/ko/character/서버/advanced"},
-      {"percent-escaped", host + "/wow/ko/character/%EC%84%9C/%EC%9D%B4", true,
+      {"too few segments", host + "/wow/ko/character/서버", host + "/wow/ko/character/서버/advanced"},
+      {"percent-escaped", host + "/wow/ko/character/%EC%84%9C/%EC%9D%B4",
        host + "/wow/ko/character/%EC%84%9C/%EC%9D%B4/advanced"},
   };
   for (const AddressCase& c : cases) {
@@ -37,7 +36,7 @@ TEST(LoadArmoryAddressTest, ChecksAndNormalises) {
     ReforgeCalculator calculator;
     Errors().clear();
     calculator._error_callback = RecordError;
-    EXPECT_EQ(calculator.LoadArmoryAddress(dir.Write("armory.txt", c.line + "\nsecond line ignored\n")), c.ok);
+    EXPECT_TRUE(calculator.LoadArmoryAddress(dir.Write("armory.txt", c.line + "\nsecond line ignored\n")));
     EXPECT_EQ(calculator._armory_address, c.address);
     EXPECT_TRUE(calculator._use_armory);
     EXPECT_TRUE(Errors().empty());
