@@ -19,8 +19,8 @@ int Run(platform::Console& console) {
   calculator._setting_error_callback = PrintSettingError;
   if (!calculator.Load()) return -1;
 
-  console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %llu\n", calculator._cpu_count,
-                       static_cast<unsigned long long>(calculator._case_count)));
+  console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", calculator._cpu_count,
+                       ToDecimal(calculator._case_count).c_str()));
   const uint32_t start = platform::MillisecondClock();
   calculator._progress_callback = PrintProgress;
   calculator.Search();

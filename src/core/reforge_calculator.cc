@@ -40,9 +40,5 @@ void ReforgeCalculator::SetBestRecord(const BestRecord& record, bool is_worn) {
 
 void ReforgeCalculator::MergeBestRecord(const BestRecord& record) {
   const BestRecord current = GetBestRecord();
-  if (!record.Replaces(current)) return;
-  const bool full_tie = record.ep == current.ep && record.match_count == current.match_count &&
-                        record.unreforged_count == current.unreforged_count;
-  if (full_tie && !_best_is_worn && record.index < current.index) return;
-  SetBestRecord(record, false);
+  if (_best_is_worn ? record.Replaces(current) : record.Outranks(current)) SetBestRecord(record, false);
 }

@@ -46,7 +46,9 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   //   ReadArmory, ReadArmoryItems             armory/read_armory.cc
   //   PrepareSearch                           optimizer/prepare_search.cc
   //   Evaluate, ScoreCodes                    optimizer/evaluate.cc
-  //   Search                                  optimizer/search.cc
+  //   Search                                  optimizer/search.cc (the
+  //     workers: calculator_control.cc; the engines: exact_search.cc and
+  //     search_kernel.cc)
   //   PrintPlan                               report/plan.cc
   // WriteResult (report/output_file.h) writes the plan to a file.
 
@@ -54,14 +56,17 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // (the reason has been reported).
   bool Load();
   // Finds the best combination on all processors and decodes it into
-  // `_best_equipment_vect`. REQUIRES: a PrepareSearch that returned true.
+  // `_best_equipment_vect`: the record that offering every index to
+  // Evaluate in ascending order gives, found by the exact search (or, where
+  // its bounds cannot be trusted, by the exhaustive kernel). REQUIRES: a
+  // PrepareSearch that returned true.
   void Search();
   // Scores combination `index` (< `_case_count`) and offers it to the best
   // record: the later of two full ties wins. Thread-safe. This is the
   // reference: the search kernel that the workers run must end with the
   // record that offering every index here in ascending order gives, bit for
   // bit.
-  void Evaluate(uint64_t index);
+  void Evaluate(CombinationIndex index);
   // Scores one choice per item (`codes[i]` is a code of item i, not
   // necessarily one of its list) exactly as Evaluate does; the record's
   // index is 0. Changes nothing.
@@ -119,7 +124,7 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // without it, as a filter only (through std::atomic_ref). Use
   // GetBestRecord / SetBestRecord / MergeBestRecord.
   alignas(std::atomic_ref<float>::required_alignment) float _best_ep = 0.0f;
-  uint64_t _best_index = 0;
+  CombinationIndex _best_index = 0;
   float _best_hit = 0.0f;
   float _best_exp = 0.0f;
   uint32_t _best_unreforged_count = 0;
@@ -128,14 +133,19 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // search did not beat; the plan then shows the reforges worn now.
   bool _best_is_worn = false;
 
+  // Search every index with the exhaustive kernel instead of the exact
+  // search: the reference that tests and benchmarks compare against. Only
+  // for counts that fit 64 bits.
+  bool _search_exhaustively = false;
+
   // --- Search progress and workers.
   ProgressCallback _progress_callback = nullptr;
-  // The first index no worker has claimed yet; workers advance it by
-  // blocks of indices.
+  // The first work unit no worker has claimed yet (an index, or a prefix
+  // of the exact search); workers advance it by blocks of units.
   std::atomic<uint64_t> _next_index{0};
   // Combinations decided so far, for the progress display.
   std::atomic<uint64_t> _evaluated_count{0};
-  uint64_t _case_count = 0;
+  CombinationIndex _case_count = 0;
   uint32_t _cpu_count = 0;
   uint32_t _thread_count = 0;
   // Guarded by the lock; the worker that brings it to `_thread_count` sets
@@ -148,6 +158,9 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   InfoCallback _info_callback = nullptr;
   std::vector<ArmoryItem> _armory_item_vect;
   bool _use_easy_option = false;
+  // "USE_FULL_SEARCH": search every reforge of every item, not only the
+  // pruned option lists.
+  bool _use_full_search = false;
   bool _use_armory = false;
   std::string _armory_address;
   std::vector<CachedItem> _cached_item_vect;

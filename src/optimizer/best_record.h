@@ -5,6 +5,8 @@
 #include <limits>
 #include <ostream>
 
+#include "optimizer/option_list.h"
+
 // One candidate for the best record and the order between candidates:
 // higher EP, then more items keeping their worn reforge, then more items
 // left unreforged; on a full tie the later offer wins.
@@ -12,7 +14,7 @@ struct BestRecord {
   float ep;
   uint32_t match_count;
   uint32_t unreforged_count;
-  uint64_t index;
+  CombinationIndex index;
   float hit;
   float exp;
 
@@ -27,6 +29,16 @@ struct BestRecord {
     return unreforged >= incumbent.unreforged_count;
   }
 
+  // The order of the search's result, whatever the order of the offers:
+  // Replaces, with full ties decided for the higher index (which is what
+  // offering every index in ascending order gives).
+  bool Outranks(const BestRecord& other) const {
+    if (ep != other.ep || match_count != other.match_count || unreforged_count != other.unreforged_count) {
+      return Replaces(other);
+    }
+    return index >= other.index;
+  }
+
   bool operator==(const BestRecord&) const = default;
 };
 
@@ -35,7 +47,7 @@ inline constexpr BestRecord kEmptyBestRecord{-std::numeric_limits<float>::infini
 
 inline std::ostream& operator<<(std::ostream& out, const BestRecord& r) {
   return out << "ep " << r.ep << " match " << r.match_count << " unreforged " << r.unreforged_count << " index "
-             << r.index << " hit " << r.hit << " exp " << r.exp;
+             << ToDecimal(r.index) << " hit " << r.hit << " exp " << r.exp;
 }
 
 #endif  // REFORGE_OPTIMIZER_BEST_RECORD_H_

@@ -30,11 +30,11 @@ BestRecord ReforgeCalculator::ScoreCodes(const std::vector<uint32_t>& codes) con
   return ScoreChoices(*this, [&codes](size_t item) { return codes[item]; });
 }
 
-void ReforgeCalculator::Evaluate(uint64_t index) {
-  uint64_t rest = index;
+void ReforgeCalculator::Evaluate(CombinationIndex index) {
+  CombinationIndex rest = index;
   BestRecord offer = ScoreChoices(*this, [this, &rest](size_t item) {
     const OptionList& options = _option_vect[item];
-    const uint64_t digit = rest / options._place_value;
+    const size_t digit = static_cast<size_t>(rest / options._place_value);
     rest %= options._place_value;
     return options._code_vect[digit];
   });
@@ -46,5 +46,5 @@ void ReforgeCalculator::Evaluate(uint64_t index) {
     platform::ScopedLock lock(*this);
     if (offer.Replaces(GetBestRecord())) SetBestRecord(offer, false);
   }
-  if (_progress_callback) _progress_callback(++_evaluated_count, _case_count);
+  if (_progress_callback) _progress_callback(++_evaluated_count, static_cast<uint64_t>(_case_count));
 }

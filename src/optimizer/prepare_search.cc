@@ -132,6 +132,22 @@ OptionList BuildOptionList(const Equipment& item, const std::vector<uint32_t>& t
   return options;
 }
 
+// Every reforge of the item: unreforged, then each entry into each target
+// slot whose stat the item lacks, in slot order.
+OptionList BuildFullOptionList(const Equipment& item, const std::vector<uint32_t>& targets) {
+  OptionList options;
+  options._code_vect.push_back(0);
+  for (size_t k = 0; k < item._stat_vect.size(); ++k) {
+    for (uint32_t slot = 0; slot < targets.size(); ++slot) {
+      const uint32_t stat = targets[slot];
+      const bool own = std::any_of(item._stat_vect.begin(), item._stat_vect.end(),
+                                   [stat](const StatValue& e) { return static_cast<uint32_t>(e._type) == stat; });
+      if (!own) options._code_vect.push_back(kTargetSlotCount * static_cast<uint32_t>(k) + slot + 1);
+    }
+  }
+  return options;
+}
+
 }  // namespace
 
 bool ReforgeCalculator::PrepareSearch() {
@@ -179,14 +195,19 @@ bool ReforgeCalculator::PrepareSearch() {
 
   _option_vect.clear();
   _case_count = 1;
+  // The pruned space is searched index by index where the exact search
+  // cannot be used, so its count must fit 64 bits; the full one only ever
+  // goes to the exact search.
+  const CombinationIndex limit = _use_full_search ? ~CombinationIndex{0} : std::numeric_limits<uint64_t>::max();
   bool overflow = false;
   for (const Equipment& base : _base_equipment_vect) {
-    _option_vect.push_back(BuildOptionList(base, _target_stat_vect, ranked));
+    _option_vect.push_back(_use_full_search ? BuildFullOptionList(base, _target_stat_vect)
+                                            : BuildOptionList(base, _target_stat_vect, ranked));
     const uint64_t length = _option_vect.back()._code_vect.size();
-    if (_case_count > std::numeric_limits<uint64_t>::max() / length) overflow = true;
+    if (_case_count > limit / length) overflow = true;
     _case_count *= length;
   }
-  uint64_t place_value = 1;
+  CombinationIndex place_value = 1;
   for (auto it = _option_vect.rbegin(); it != _option_vect.rend(); ++it) {
     it->_place_value = place_value;
     place_value *= it->_code_vect.size();

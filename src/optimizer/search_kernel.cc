@@ -27,11 +27,11 @@ void ScoreBatchBase(const Scorer& scorer, const float* const totals[kStatCount],
 }  // namespace
 
 SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
-    : _params(MakeScoreParams(calculator)), _scorer(_params) {
+    : _count(static_cast<uint64_t>(calculator._case_count)), _params(MakeScoreParams(calculator)), _scorer(_params) {
   for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
     const OptionList& options = calculator._option_vect[i];
     Item item;
-    item.place_value = options._place_value;
+    item.place_value = static_cast<uint64_t>(options._place_value);
     for (const uint32_t code : options._code_vect) {
       item.choices.push_back(ApplyReforgeCode(calculator._base_equipment_vect[i], calculator._equipment_vect[i], code,
                                            calculator._target_stat_vect));

@@ -8,6 +8,7 @@
 #include "optimizer/item_choice.h"
 #include "optimizer/best_record.h"
 #include "optimizer/score.h"
+#include "optimizer/search_engine.h"
 
 // Evaluates runs of consecutive combination indices with the same result,
 // bit for bit, as ReforgeCalculator::Evaluate on each of them. Every
@@ -21,7 +22,7 @@
 // that the compiler can vectorise. When every amount is a whole number and
 // no total can pass 2^24, float sums are exact in any order; the tail then
 // combines several of the last items ahead, so that the batches are long.
-class SearchKernel {
+class SearchKernel final : public SearchEngine {
  public:
   // Reads the prepared search data; the calculator must not change while
   // the kernel is used.
@@ -30,6 +31,11 @@ class SearchKernel {
   // Evaluates indices [begin, end) and offers each to `best`, in ascending
   // order, by the rule of BestRecord.
   void EvaluateRange(uint64_t begin, uint64_t end, BestRecord& best) const;
+
+  // A unit is one index. REQUIRES: the count of combinations fits 64 bits.
+  uint64_t UnitCount() const override { return _count; }
+  CombinationIndex UnitSize() const override { return 1; }
+  void SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const override { EvaluateRange(begin, end, best); }
 
  private:
   // Sums over a run of items.
@@ -79,6 +85,7 @@ class SearchKernel {
   void ScoreTail(const Running& head, uint64_t first, uint64_t last, uint64_t index, BestRecord& best) const;
 
   std::vector<Item> _items;
+  uint64_t _count;
   ScoreParams _params;
   Scorer _scorer;
   // The batch scorer for bounded sums; null: Scorer::ScoreBatch.

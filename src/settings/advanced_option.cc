@@ -8,6 +8,7 @@ bool ReforgeCalculator::LoadAdvancedOption(const std::string& file_name) {
   if (!reader.IsOpen()) return false;
 
   reader.GetBool("USE_EASY_OPTION", _use_easy_option);
+  reader.GetBool("USE_FULL_SEARCH", _use_full_search);
   for (int position = 0; position < kWeightCount; ++position) {
     reader.GetFloat(kWeightKeys[position], _weight_vect[position]);
   }

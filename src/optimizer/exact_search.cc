@@ -1,0 +1,505 @@
+#include "optimizer/exact_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Units cut at the first items whose combinations reach this many: enough
+// for every worker to take many, and for the progress display to move by
+// less than a percent.
+constexpr uint64_t kMinUnits = 4096;
+
+constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
+constexpr double kDoubleUnit = 0x1p-53;  // double rounding, relative
+constexpr double kFloatExactLimit = 0x1p24;
+// Prices tried for hit, and for expertise.
+constexpr size_t kMaxPrices = 64;
+
+// Prices between two neighbouring slopes.
+constexpr int kPricesBetween = 7;
+// Sorted, without repeats, and with points between neighbours: at a kink
+// of the EP the best price lies between the slopes on either side.
+void Densify(std::vector<double>& prices) {
+  std::sort(prices.begin(), prices.end());
+  prices.erase(std::unique(prices.begin(), prices.end()), prices.end());
+  const std::vector<double> ends = prices;
+  for (size_t i = 0; i + 1 < ends.size(); ++i) {
+    for (int k = 1; k <= kPricesBetween; ++k) prices.push_back(ends[i] + (ends[i + 1] - ends[i]) * k / (kPricesBetween + 1));
+  }
+  std::sort(prices.begin(), prices.end());
+}
+
+bool IsWhole(double x) { return std::isfinite(x) && x == std::trunc(x); }
+
+// Bits of the odd integer m where w = m * 2^e; e goes to `exponent`.
+int SignificantBits(float w, int& exponent) {
+  int e = 0;
+  double m = std::frexp(static_cast<double>(w), &e);  // w = m * 2^e, 0.5 <= |m| < 1
+  m = std::fabs(m);
+  int bits = 0;
+  while (m != std::trunc(m)) {
+    m *= 2;
+    --e;
+    ++bits;
+  }
+  // m is now an integer; drop its trailing zero bits.
+  while (m >= 2 && std::fmod(m, 2.0) == 0) {
+    m /= 2;
+    ++e;
+    --bits;
+  }
+  exponent = e;
+  int count = 0;
+  for (double v = m; v >= 1; v = std::floor(v / 2)) ++count;
+  return count;
+}
+
+int BitsOf(double bound) {
+  int count = 0;
+  for (double v = std::ceil(bound); v >= 1; v = std::floor(v / 2)) ++count;
+  return count;
+}
+
+}  // namespace
+
+ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep)
+    : _params(MakeScoreParams(calculator)), _scorer(_params), _seen_ep(seed_ep) {
+  const ScoreParams& p = _params;
+  _has_yellow = p.cap_yellow_hit > p.base_hit;
+  _has_spell = p.cap_spell_hit > p.base_hit;
+  _has_exp = !(p.cap_exp < p.base_exp);
+  _yellow_room = static_cast<double>(p.cap_yellow_hit) - p.base_hit;
+  _spell_room = static_cast<double>(p.cap_spell_hit) - p.base_hit;
+  _exp_room = static_cast<double>(p.cap_exp) - p.base_exp;
+
+  const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
+  for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
+    const OptionList& options = calculator._option_vect[i];
+    Item item;
+    item.place_value = options._place_value;
+    for (uint32_t digit = 0; digit < options._code_vect.size(); ++digit) {
+      Choice choice;
+      choice.item = ApplyReforgeCode(calculator._base_equipment_vect[i], calculator._equipment_vect[i],
+                                     options._code_vect[digit], calculator._target_stat_vect);
+      choice.linear = 0.0;
+      for (const int s : linear_stats) {
+        choice.linear += static_cast<double>(p.weight[WeightOfStat(s)]) * choice.item.stats[s];
+      }
+      choice.hit = choice.item.stats[STAT_HIT];
+      choice.exp = choice.item.stats[STAT_EXP];
+      choice.digit = digit;
+      item.choices.push_back(choice);
+    }
+    _items.push_back(std::move(item));
+  }
+  PrepareBounds();
+  ComputeMargin(calculator);
+}
+
+void ExactSearch::PrepareBounds() {
+  const size_t n = _items.size();
+  const float* const w = _params.weight;
+  std::vector<double> hit_prices = {w[WEIGHT_YELLOW_HIT], w[WEIGHT_SPELL_HIT], w[WEIGHT_WHITE_HIT],
+                                    static_cast<double>(w[WEIGHT_YELLOW_HIT]) - w[WEIGHT_SPELL_HIT] +
+                                        w[WEIGHT_WHITE_HIT]};
+  std::vector<double> exp_prices = {0.0};
+  if (_has_exp && w[WEIGHT_EXP] != 0.0f) exp_prices.push_back(w[WEIGHT_EXP]);
+  Densify(hit_prices);
+  Densify(exp_prices);
+  hit_prices.resize(std::min(hit_prices.size(), kMaxPrices));
+  exp_prices.resize(std::min(exp_prices.size(), kMaxPrices));
+  for (const double hit : hit_prices) _hit_prices.push_back(hit);
+  for (const double exp : exp_prices) _exp_prices.push_back(exp);
+  for (const double hit : hit_prices) {
+    for (const double exp : exp_prices) _prices.push_back(Prices{hit, exp, std::vector<double>(n + 1, 0.0)});
+  }
+
+  _suffix_hit_low.assign(n + 1, 0.0);
+  _suffix_hit_high.assign(n + 1, 0.0);
+  _suffix_exp_low.assign(n + 1, 0.0);
+  _suffix_exp_high.assign(n + 1, 0.0);
+  _suffix_match.assign(n + 1, 0);
+  _suffix_unreforged.assign(n + 1, 0);
+  _subtree_size.assign(n + 1, 1);
+  for (size_t i = n; i-- > 0;) {
+    const std::vector<Choice>& choices = _items[i].choices;
+    double hit_low = choices[0].hit, hit_high = choices[0].hit, exp_low = choices[0].exp, exp_high = choices[0].exp;
+    uint32_t match = 0, unreforged = 0;
+    for (const Choice& c : choices) {
+      hit_low = std::min(hit_low, c.hit);
+      hit_high = std::max(hit_high, c.hit);
+      exp_low = std::min(exp_low, c.exp);
+      exp_high = std::max(exp_high, c.exp);
+      match = std::max<uint32_t>(match, c.item.matches_worn);
+      unreforged = std::max<uint32_t>(unreforged, c.item.unreforged);
+    }
+    _suffix_hit_low[i] = _suffix_hit_low[i + 1] + hit_low;
+    _suffix_hit_high[i] = _suffix_hit_high[i + 1] + hit_high;
+    _suffix_exp_low[i] = _suffix_exp_low[i + 1] + exp_low;
+    _suffix_exp_high[i] = _suffix_exp_high[i + 1] + exp_high;
+    _suffix_match[i] = _suffix_match[i + 1] + match;
+    _suffix_unreforged[i] = _suffix_unreforged[i + 1] + unreforged;
+    _subtree_size[i] = _subtree_size[i + 1] * choices.size();
+    for (Prices& prices : _prices) {
+      double most = -std::numeric_limits<double>::infinity();
+      for (const Choice& c : choices) most = std::max(most, c.linear + prices.hit * c.hit + prices.exp * c.exp);
+      prices.suffix_best[i] = prices.suffix_best[i + 1] + most;
+    }
+  }
+
+  _suffix_best.assign((n + 1) * _prices.size(), 0.0);
+  for (size_t depth = 0; depth <= n; ++depth) {
+    for (size_t k = 0; k < _prices.size(); ++k) _suffix_best[depth * _prices.size() + k] = _prices[k].suffix_best[depth];
+  }
+
+  _unit_depth = 0;
+  _unit_count = 1;
+  while (_unit_depth < n && _unit_count < kMinUnits) _unit_count *= _items[_unit_depth++].choices.size();
+  _unit_size = _subtree_size[_unit_depth];
+}
+
+// How far the EP that Evaluate computes in floats can lie from the exact
+// EP of the same item stats (their float values taken as exact), and from
+// the exact values this search computes in doubles. Let u = 2^-24 (float
+// rounding, relative), v = 2^-53 (double), n the number of items.
+//
+// 1. Totals. Evaluate sums each stat's item amounts in item order in float:
+//    |T_s - R_s| <= e_s with e_s = 1.01 n u S_s, S_s the largest sum of
+//    magnitudes any combination can have (the sum over items of each
+//    item's largest |amount|). When every amount is whole and S_s <= 2^24,
+//    every partial sum is a whole float: e_s = 0.
+// 2. What the scorer works on. With Hb = S_hit + e_hit and Xb likewise,
+//    R = |yellow room| + |spell room|: |Y|, |P|, |W| <= Q = 4 Hb + 2 R, and
+//    |E| <= Eb = |exp room| + Xb. With K = |w0| + |w1| + |w2|, every term
+//    and every partial sum of the EP is at most
+//    Sigma = sum over the other stats of |w_s| (S_s + e_s) + K Q + |w5| Eb.
+// 3. Roundings of the scorer on exact totals. Y is one narrowing (u Q); P a
+//    double subtraction and a narrowing of values up to 2Q, plus Y's error
+//    (3.01 u Q); W two subtractions and a narrowing, plus both errors
+//    (5.1 u Q). The hit EP multiplies them (products of two floats are
+//    exact in double), adds twice in double and narrows: 6.2 u K Q. E is
+//    one narrowing: |w5| u Eb. Each of the eight partial sums is a double
+//    addition and a narrowing of a value up to Sigma: 8.1 u Sigma together.
+// 4. The totals' errors through the formula: the EP is Lipschitz in each
+//    total, with |w_s| for the linear stats, at most K in hit (every hit
+//    tier's slope, also with a spell cap below the yellow cap, is one of
+//    w0, w2, w1 or w0 - w1 + w2) and |w5| in expertise.
+// 5. This search's own sums and bounds in double: n + 10 roundings of
+//    values up to Sigma_all (Sigma, the priced hit and expertise and the
+//    items' linear EPs), far below 2^-40 Sigma_all.
+// The margin is 1.01 ((3) + (4)) + (5). It is 0 when every step above is
+// exact: whole amounts, whole caps and base ratings, sums within 2^24, and
+// every weight w = m 2^e in use such that m times the largest value it
+// multiplies fits 24 bits and Sigma fits 24 bits above the smallest e, so
+// that every product and every partial sum is a float.
+void ExactSearch::ComputeMargin(const ReforgeCalculator& calculator) {
+  (void)calculator;
+  const size_t n = _items.size();
+  const float* const w = _params.weight;
+  double sum_bound[kStatCount] = {};
+  bool whole[kStatCount];
+  std::fill(std::begin(whole), std::end(whole), true);
+  double linear_bound = 0.0;
+  for (const Item& item : _items) {
+    double largest[kStatCount] = {};
+    double largest_linear = 0.0;
+    for (const Choice& c : item.choices) {
+      for (int s = 0; s < kStatCount; ++s) {
+        largest[s] = std::max(largest[s], std::fabs(static_cast<double>(c.item.stats[s])));
+        whole[s] = whole[s] && IsWhole(c.item.stats[s]);
+      }
+      largest_linear = std::max(largest_linear, std::fabs(c.linear));
+    }
+    for (int s = 0; s < kStatCount; ++s) sum_bound[s] += largest[s];
+    linear_bound += largest_linear;
+  }
+
+  const bool hit_used = w[WEIGHT_YELLOW_HIT] != 0.0f || w[WEIGHT_SPELL_HIT] != 0.0f || w[WEIGHT_WHITE_HIT] != 0.0f;
+  const bool exp_used = _has_exp && w[WEIGHT_EXP] != 0.0f;
+  double sum_error[kStatCount];
+  bool sums_exact = true;
+  for (int s = 0; s < kStatCount; ++s) {
+    const bool exact = whole[s] && sum_bound[s] <= kFloatExactLimit;
+    sum_error[s] = exact ? 0.0 : 1.01 * static_cast<double>(n) * kFloatUnit * sum_bound[s];
+    const bool used = s == STAT_HIT ? hit_used : s == STAT_EXP ? exp_used : w[WeightOfStat(s)] != 0.0f;
+    if (used && !exact) sums_exact = false;
+  }
+
+  const double hit_bound = sum_bound[STAT_HIT] + sum_error[STAT_HIT];
+  const double exp_bound = sum_bound[STAT_EXP] + sum_error[STAT_EXP];
+  const double rooms = std::fabs(_yellow_room) + std::fabs(_spell_room);
+  const double q = 4 * hit_bound + 2 * rooms;
+  const double eb = std::fabs(_exp_room) + exp_bound;
+  const double k = std::fabs(static_cast<double>(w[WEIGHT_YELLOW_HIT])) + std::fabs(w[WEIGHT_SPELL_HIT]) +
+                   std::fabs(w[WEIGHT_WHITE_HIT]);
+  const double w5 = _has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) : 0.0;
+  const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
+  double sigma = k * q + w5 * eb;
+  double propagated = k * sum_error[STAT_HIT] + w5 * sum_error[STAT_EXP];
+  for (const int s : linear_stats) {
+    const double ws = std::fabs(static_cast<double>(w[WeightOfStat(s)]));
+    sigma += ws * (sum_bound[s] + sum_error[s]);
+    propagated += ws * sum_error[s];
+  }
+  const double scorer = kFloatUnit * (8.1 * sigma + 6.2 * k * q + w5 * eb);
+  double priced = 0.0;
+  for (const Prices& prices : _prices) {
+    priced = std::max(priced, std::fabs(prices.hit) * hit_bound + std::fabs(prices.exp) * exp_bound);
+  }
+  const double sigma_all = sigma + priced + linear_bound;
+  _margin = 1.01 * (scorer + propagated) + 0x1p-40 * sigma_all;
+  _usable = std::isfinite(_margin) && std::isfinite(sigma_all) && static_cast<double>(n) * kFloatUnit < 0.001;
+  for (int i = 0; i < kWeightCount; ++i) _usable = _usable && std::isfinite(w[i]);
+  if (!_usable || !sums_exact) return;
+
+  // Can every float step be exact?
+  const auto whole_room = [](double room) { return IsWhole(room) && std::fabs(room) <= kFloatExactLimit; };
+  if (hit_used && (!whole_room(_yellow_room) || !whole_room(_spell_room) || q > kFloatExactLimit)) return;
+  if (exp_used && (!whole_room(_exp_room) || eb > kFloatExactLimit)) return;
+  int lowest_exponent = 0;
+  const auto fits = [&lowest_exponent](float weight, double multiplicand) {
+    if (weight == 0.0f) return true;
+    int exponent = 0;
+    const int bits = SignificantBits(weight, exponent);
+    lowest_exponent = std::min(lowest_exponent, exponent);
+    return bits + BitsOf(multiplicand) <= 24;
+  };
+  bool exact = fits(w[WEIGHT_YELLOW_HIT], q) && fits(w[WEIGHT_SPELL_HIT], q) && fits(w[WEIGHT_WHITE_HIT], q) &&
+               (!exp_used || fits(w[WEIGHT_EXP], eb));
+  for (const int s : linear_stats) exact = exact && fits(w[WeightOfStat(s)], sum_bound[s]);
+  const double scale = std::ldexp(1.0, -lowest_exponent);
+  exact = exact && sigma * scale <= kFloatExactLimit && sigma_all * scale <= 0x1p50;
+  if (exact) _margin = 0.0;
+}
+
+double ExactSearch::HitEp(double hit) const {
+  const double yellow = _has_yellow ? std::min(_yellow_room, hit) : 0.0;
+  const double spell = _has_spell ? std::min(_spell_room, hit) - yellow : 0.0;
+  const double white = hit - yellow - spell;
+  const float* const w = _params.weight;
+  return yellow * w[WEIGHT_YELLOW_HIT] + spell * w[WEIGHT_SPELL_HIT] + white * w[WEIGHT_WHITE_HIT];
+}
+
+double ExactSearch::ExpEp(double exp) const {
+  return _has_exp ? static_cast<double>(_params.weight[WEIGHT_EXP]) * std::min(_exp_room, exp) : 0.0;
+}
+
+// The bound for prices (h, x) is D(h, x) = the most the items from `depth`
+// on can add at those prices + the most that hit EP - price * hit and
+// expertise EP - price * expertise reach over the ranges the node can still
+// reach. Both EPs are piecewise linear, so those peak at the ends of the
+// range or at a kink inside it. Every D is a bound; the smallest is wanted.
+// D is convex in each price (a most of linear functions), so a descent
+// from the parent's prices along each axis finds it in a few steps.
+double ExactSearch::Bound(Node& node, size_t depth) const {
+  const double hit_low = node.hit + _suffix_hit_low[depth], hit_high = node.hit + _suffix_hit_high[depth];
+  const double exp_low = node.exp + _suffix_exp_low[depth], exp_high = node.exp + _suffix_exp_high[depth];
+  double hit_at[4], hit_ep[4], exp_at[3], exp_ep[3];
+  size_t hit_points = 0, exp_points = 0;
+  hit_at[hit_points++] = hit_low;
+  hit_at[hit_points++] = hit_high;
+  if (_has_yellow && _yellow_room > hit_low && _yellow_room < hit_high) hit_at[hit_points++] = _yellow_room;
+  if (_has_spell && _spell_room > hit_low && _spell_room < hit_high) hit_at[hit_points++] = _spell_room;
+  for (size_t k = 0; k < hit_points; ++k) hit_ep[k] = HitEp(hit_at[k]);
+  exp_at[exp_points++] = exp_low;
+  exp_at[exp_points++] = exp_high;
+  if (_has_exp && _exp_room > exp_low && _exp_room < exp_high) exp_at[exp_points++] = _exp_room;
+  for (size_t k = 0; k < exp_points; ++k) exp_ep[k] = ExpEp(exp_at[k]);
+
+  const auto hit_term = [&](size_t h) {
+    const double price = _hit_prices[h];
+    double most = hit_ep[0] - price * hit_at[0];
+    for (size_t k = 1; k < hit_points; ++k) most = std::max(most, hit_ep[k] - price * hit_at[k]);
+    return price * node.hit + most;
+  };
+  const auto exp_term = [&](size_t x) {
+    const double price = _exp_prices[x];
+    double most = exp_ep[0] - price * exp_at[0];
+    for (size_t k = 1; k < exp_points; ++k) most = std::max(most, exp_ep[k] - price * exp_at[k]);
+    return price * node.exp + most;
+  };
+  const size_t exp_count = _exp_prices.size();
+  const double* const suffix = &_suffix_best[depth * _hit_prices.size() * exp_count];
+  size_t h = node.hit_price, x = node.exp_price;
+  double term_h = hit_term(h), term_x = exp_term(x);
+  double bound = suffix[h * exp_count + x] + term_h + term_x;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
+      if (next >= _hit_prices.size()) continue;
+      const double term = hit_term(next);
+      const double value = suffix[next * exp_count + x] + term + term_x;
+      if (value < bound) bound = value, h = next, term_h = term, moved = true;
+    }
+    for (const size_t next : {x - 1, x + 1}) {
+      if (next >= exp_count) continue;
+      const double term = exp_term(next);
+      const double value = suffix[h * exp_count + next] + term_h + term;
+      if (value < bound) bound = value, x = next, term_x = term, moved = true;
+    }
+  }
+  node.hit_price = static_cast<uint16_t>(h);
+  node.exp_price = static_cast<uint16_t>(x);
+  return node.linear + bound;
+}
+
+ExactSearch::Node ExactSearch::Child(const Node& node, size_t depth, const Choice& choice) const {
+  Node child;
+  child.linear = node.linear + choice.linear;
+  child.hit = node.hit + choice.hit;
+  child.exp = node.exp + choice.exp;
+  for (int s = 0; s < kStatCount; ++s) child.totals[s] = node.totals[s] + choice.item.stats[s];
+  child.match = node.match + choice.item.matches_worn;
+  child.unreforged = node.unreforged + choice.item.unreforged;
+  child.index = node.index + choice.digit * _items[depth].place_value;
+  child.hit_price = node.hit_price;
+  child.exp_price = node.exp_price;
+  return child;
+}
+
+bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const {
+  // No completion's float EP exceeds `reach`.
+  const double reach = bound + _margin;
+  if (reach < _seen_ep.load(std::memory_order_relaxed)) return false;
+  if (reach < best.ep) return false;
+  if (reach >= std::nextafter(best.ep, std::numeric_limits<float>::infinity())) return true;
+  // At best a tie on EP: the counts and the index decide.
+  const uint32_t match = node.match + _suffix_match[depth];
+  if (match != best.match_count) return match > best.match_count;
+  const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
+  if (unreforged != best.unreforged_count) return unreforged > best.unreforged_count;
+  return node.index + (_subtree_size[depth] - 1) > best.index;
+}
+
+void ExactSearch::RaiseSeenEp(float ep) const {
+  float seen = _seen_ep.load(std::memory_order_relaxed);
+  while (ep > seen && !_seen_ep.compare_exchange_weak(seen, ep, std::memory_order_relaxed)) {
+  }
+}
+
+void ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
+  const float ep = _scorer.Score(leaf.totals);
+  const BestRecord offer{ep,
+                         leaf.match,
+                         leaf.unreforged,
+                         leaf.index,
+                         _params.base_hit + leaf.totals[STAT_HIT],
+                         leaf.totals[STAT_EXP] + _params.base_exp};
+  if (offer.Outranks(best)) best = offer;
+  RaiseSeenEp(ep);
+}
+
+namespace {
+
+struct Candidate {
+  double bound;
+  size_t choice;
+  uint32_t match, unreforged, digit;
+  uint16_t hit_price, exp_price;
+};
+
+// Most promising first: the bound, then what decides ties.
+bool ExploreBefore(const Candidate& a, const Candidate& b) {
+  if (a.bound != b.bound) return a.bound > b.bound;
+  if (a.match != b.match) return a.match > b.match;
+  if (a.unreforged != b.unreforged) return a.unreforged > b.unreforged;
+  return a.digit > b.digit;
+}
+
+}  // namespace
+
+void ExactSearch::Descend(const Node& node, size_t depth, BestRecord& best) const {
+  if (depth == _items.size()) {
+    Offer(node, best);
+    return;
+  }
+  const std::vector<Choice>& choices = _items[depth].choices;
+  // Few choices per item: a small array on the stack is enough.
+  constexpr size_t kMaxOnStack = 64;
+  Candidate stack_candidates[kMaxOnStack];
+  std::vector<Candidate> heap_candidates;
+  Candidate* candidates = stack_candidates;
+  if (choices.size() > kMaxOnStack) {
+    heap_candidates.resize(choices.size());
+    candidates = heap_candidates.data();
+  }
+  size_t count = 0;
+  for (size_t c = 0; c < choices.size(); ++c) {
+    Node child = Child(node, depth, choices[c]);
+    const double bound = Bound(child, depth + 1);
+    if (!MayReplace(bound, child, depth + 1, best)) continue;
+    candidates[count++] =
+        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price};
+  }
+  std::sort(candidates, candidates + count, ExploreBefore);
+  for (size_t k = 0; k < count; ++k) {
+    Node child = Child(node, depth, choices[candidates[k].choice]);
+    child.hit_price = candidates[k].hit_price;
+    child.exp_price = candidates[k].exp_price;
+    // The record may have grown since the bound was first compared.
+    if (!MayReplace(candidates[k].bound, child, depth + 1, best)) continue;
+    Descend(child, depth + 1, best);
+  }
+}
+
+ExactSearch::Node ExactSearch::Root() const {
+  Node root{};
+  root.hit_price = static_cast<uint16_t>(_hit_prices.size() / 2);
+  root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
+  return root;
+}
+
+BestRecord ExactSearch::Dive() const {
+  Node node = Root();
+  size_t depth = 0;
+  for (; depth < _items.size(); ++depth) {
+    const std::vector<Choice>& choices = _items[depth].choices;
+    Candidate chosen{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
+    for (size_t c = 0; c < choices.size(); ++c) {
+      Node child = Child(node, depth, choices[c]);
+      const double bound = Bound(child, depth + 1);
+      const Candidate candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price,
+                                child.exp_price};
+      if (c == 0 || ExploreBefore(candidate, chosen)) chosen = candidate;
+    }
+    node = Child(node, depth, choices[chosen.choice]);
+    node.hit_price = chosen.hit_price;
+    node.exp_price = chosen.exp_price;
+  }
+  BestRecord best = kEmptyBestRecord;
+  Offer(node, best);
+  return best;
+}
+
+void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
+  // Units that share a prefix are consecutive; where a prefix is pruned,
+  // every unit below it is decided at once.
+  std::vector<uint64_t> units_below(_unit_depth + 1, 1);
+  for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
+  std::vector<Node> path(_unit_depth + 1);
+  for (uint64_t unit = begin; unit < end;) {
+    path[0] = Root();
+    size_t depth = 0;
+    uint64_t rest = unit;
+    bool pruned = false;
+    for (; depth < _unit_depth; ++depth) {
+      const uint64_t digit = rest / units_below[depth + 1];
+      rest %= units_below[depth + 1];
+      path[depth + 1] = Child(path[depth], depth, _items[depth].choices[digit]);
+      const double bound = Bound(path[depth + 1], depth + 1);
+      if (!MayReplace(bound, path[depth + 1], depth + 1, best)) {
+        pruned = true;
+        break;
+      }
+    }
+    if (!pruned) {
+      Descend(path[_unit_depth], _unit_depth, best);
+      ++unit;
+    } else {
+      // Past every unit below the pruned prefix.
+      unit += units_below[depth + 1] - rest;
+    }
+  }
+}
