@@ -12,9 +12,10 @@ std::vector<std::filesystem::path> GearSetFolders(const std::filesystem::path& r
   return folders;
 }
 
-std::unique_ptr<ReforgeCalculator> PrepareGearSet(const std::filesystem::path& folder) {
+std::unique_ptr<ReforgeCalculator> PrepareGearSet(const std::filesystem::path& folder, bool full) {
   auto calculator = std::make_unique<ReforgeCalculator>();
   if (!calculator->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
+  if (full) calculator->_use_full_search = true;
   if (!calculator->PrepareSearch()) return nullptr;
   return calculator;
 }

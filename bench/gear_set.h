@@ -13,8 +13,9 @@
 std::vector<std::filesystem::path> GearSetFolders(const std::filesystem::path& root);
 
 // A calculator loaded from one gear set and prepared for the search, with
-// no message sinks. Null when the folder does not load.
-std::unique_ptr<ReforgeCalculator> PrepareGearSet(const std::filesystem::path& folder);
+// no message sinks; `full`: over every reforge (USE_FULL_SEARCH). Null when
+// the folder does not load.
+std::unique_ptr<ReforgeCalculator> PrepareGearSet(const std::filesystem::path& folder, bool full = false);
 
 // The default folder of gear sets, relative to the repository.
 std::filesystem::path DefaultGearRoot();

@@ -1,21 +1,27 @@
-// Compares the reference search (one atomic claim, one Evaluate and one
-// locked progress call per index) with the product's search, on every
-// gear set and on a synthetic equipment of about a billion combinations,
-// with one thread and with one per processor. Checks that both end with
-// the same best record and prints combinations per second and the ratio.
+// Compares, per gear set, the reference search (one atomic claim, one
+// Evaluate and one locked progress call per index), the exhaustive kernel
+// and the exact search over the pruned lists, and the exact search over the
+// full lists (USE_FULL_SEARCH), with one worker and with one per processor.
+// Checks that the three searches of the pruned lists end with the same
+// record. Times are of the search alone and of the whole run (loading the
+// settings file, preparing, searching, writing the plan). Then synthetic
+// equipments far larger than any gear set, and degenerate weights.
 //
-//   search_comparison [--gear=DIR] [--only=NAME] [--no-synthetic]
+//   search_comparison [--gear=DIR] [--only=NAME] [--no-reference] [--no-extra]
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "app/console_sinks.h"
 #include "bench/gear_set.h"
-#include "platform/processor.h"
 #include "platform/critical_section.h"
+#include "platform/processor.h"
+#include "report/output_file.h"
 
 namespace {
 
@@ -56,13 +62,25 @@ bool SameScore(const BestRecord& a, const BestRecord& b) {
          a.unreforged_count == b.unreforged_count;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+using Clock = std::chrono::steady_clock;
+double Milliseconds(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-BestRecord ReferenceSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
+enum class Method { kReference, kKernel, kExact };
+
+struct Outcome {
+  double search_ms = 0;
+  double whole_ms = 0;  // loading, preparing, searching and writing the plan
+  BestRecord record{};
+  CombinationIndex count = 0;
+  bool ok = true;
+};
+
+using Maker = std::function<std::unique_ptr<ReforgeCalculator>(bool full)>;
+
+void ReferenceSearch(ReforgeCalculator& c, uint32_t threads) {
   c._progress_callback = ReferenceProgress;
-  const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
   for (uint32_t t = 0; t < threads; ++t) {
     workers.emplace_back([&c] {
@@ -74,68 +92,137 @@ BestRecord ReferenceSearch(ReforgeCalculator& c, uint32_t threads, double& secon
     });
   }
   for (std::thread& worker : workers) worker.join();
-  seconds = Seconds(start);
-  return c.GetBestRecord();
 }
 
-BestRecord ProductSearch(ReforgeCalculator& c, uint32_t threads, double& seconds) {
-  c._progress_callback = ProductProgress;
-  c._thread_count = threads;
-  const auto start = std::chrono::steady_clock::now();
-  c.Search();
-  seconds = Seconds(start);
-  return c.GetBestRecord();
+Outcome Run(const Maker& make, Method method, bool full, uint32_t threads) {
+  Outcome outcome;
+  const auto whole_start = Clock::now();
+  std::unique_ptr<ReforgeCalculator> c = make(full);
+  if (!c) {
+    outcome.ok = false;
+    return outcome;
+  }
+  c->_thread_count = threads;
+  c->_search_exhaustively = method == Method::kKernel;
+  c->_progress_callback = ProductProgress;
+  const auto start = Clock::now();
+  if (method == Method::kReference) {
+    ReferenceSearch(*c, threads);
+  } else {
+    outcome.ok = c->Search();
+  }
+  outcome.search_ms = Milliseconds(start);
+  const std::filesystem::path plan = std::filesystem::temp_directory_path() / "search_comparison_output.txt";
+  c->_console = &Silent();
+  if (method != Method::kReference) WriteResult(plan.string(), *c);
+  outcome.whole_ms = Milliseconds(whole_start);
+  outcome.record = c->GetBestRecord();
+  outcome.count = c->_case_count;
+  return outcome;
 }
 
-using Factory = std::unique_ptr<ReforgeCalculator> (*)(const std::filesystem::path&);
+struct Options {
+  bool reference = true;
+  uint32_t processors = 1;
+};
 
-// One equipment's row: reference and product, one thread and all threads.
-bool Compare(const std::string& name, const std::function<std::unique_ptr<ReforgeCalculator>()>& make,
-             uint32_t processors) {
+void PrintHeader() {
+  std::printf("%-22s %3s %12s | %12s %12s | %10s %10s | %10s %10s | %20s %10s %10s %s\n", "equipment", "thr",
+              "combinations", "reference", "(whole)", "kernel", "(whole)", "exact", "(whole)", "full combinations",
+              "full", "(whole)", "EP: pruned / full");
+}
+
+// One equipment's rows; false when the records differ.
+bool Compare(const std::string& name, const Maker& make, const Options& options, double totals[2][2]) {
   bool identical = true;
-  for (const uint32_t threads : {1u, processors}) {
-    double reference_seconds = 0, product_seconds = 0;
-    std::unique_ptr<ReforgeCalculator> a = make();
-    std::unique_ptr<ReforgeCalculator> b = make();
-    const uint64_t count = a->_case_count;
-    const BestRecord reference = ReferenceSearch(*a, threads, reference_seconds);
-    const BestRecord product = ProductSearch(*b, threads, product_seconds);
-    const bool same = SameScore(reference, product) && (threads > 1 || reference.index == product.index);
-    identical = identical && same;
-    const double reference_rate = count / reference_seconds, product_rate = count / product_seconds;
-    std::printf("%-24s %13llu %3u  %9.1f  %9.1f  %7.1fx  %9.1f  %s  ep %.2f hit %.0f exp %.0f match %u unref %u\n",
-                name.c_str(), static_cast<unsigned long long>(count), threads, reference_rate / 1e6, product_rate / 1e6,
-                product_rate / reference_rate, product_rate / threads / 1e6, same ? "identical" : "DIFFERENT", product.ep,
-                product.hit, product.exp, product.match_count, product.unreforged_count);
-    if (!same) {
-      std::printf("  reference: ep %.9g hit %.9g exp %.9g match %u unref %u index %llu\n", reference.ep, reference.hit,
-                  reference.exp, reference.match_count, reference.unreforged_count, static_cast<unsigned long long>(reference.index));
+  for (const uint32_t threads : {1u, options.processors}) {
+    const int row = threads == 1 ? 0 : 1;
+    std::optional<Outcome> reference;
+    if (options.reference) reference = Run(make, Method::kReference, false, threads);
+    const Outcome kernel = Run(make, Method::kKernel, false, threads);
+    const Outcome exact = Run(make, Method::kExact, false, threads);
+    const Outcome full = Run(make, Method::kExact, true, threads);
+    bool same = SameScore(kernel.record, exact.record) && kernel.record.index == exact.record.index;
+    if (reference) {
+      same = same && SameScore(reference->record, exact.record) &&
+             (threads > 1 || reference->record.index == exact.record.index);
     }
+    identical = identical && same;
+    if (reference) {
+      totals[row][0] += reference->whole_ms;
+      totals[row][1] += exact.whole_ms;
+    }
+    char reference_text[64] = "-", reference_whole[64] = "-";
+    if (reference) {
+      std::snprintf(reference_text, sizeof reference_text, "%.1f ms", reference->search_ms);
+      std::snprintf(reference_whole, sizeof reference_whole, "%.1f ms", reference->whole_ms);
+    }
+    std::printf("%-22s %3u %12s | %12s %12s | %7.1f ms %7.1f ms | %7.3f ms %7.3f ms | %20s %7.3f ms %7.3f ms %.2f / %.2f%s %s\n",
+                name.c_str(), threads, ToDecimal(exact.count).c_str(), reference_text, reference_whole,
+                kernel.search_ms, kernel.whole_ms, exact.search_ms, exact.whole_ms, ToDecimal(full.count).c_str(),
+                full.search_ms, full.whole_ms, exact.record.ep, full.record.ep, full.ok ? "" : " (gave up)",
+                same ? "identical" : "DIFFERENT");
     std::fflush(stdout);
   }
   return identical;
 }
 
-// An equipment of about a billion combinations: a real gear set and one
-// more item whose option list has the length that brings the count there.
-std::unique_ptr<ReforgeCalculator> MakeSynthetic(const std::filesystem::path& folder) {
-  const int32_t stats[] = {STAT_HIT, STAT_CRI, STAT_HAS, STAT_EXP, STAT_MAS};
-  for (const int32_t first : stats) {
-    for (const int32_t second : stats) {
-      if (second <= first) continue;
-      for (float amount = 50; amount <= 400; amount += 50) {
-        auto c = std::make_unique<ReforgeCalculator>();
-        if (!c->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
-        Equipment extra;
-        extra._gear_type = "synthetic";
-        extra._stat_vect = {{first, 400}, {second, amount}};
-        c->_equipment_vect.push_back(extra);
-        c->PrepareSearch();
-        if (c->_case_count >= 800'000'000ull && c->_case_count <= 1'300'000'000ull) return c;
+// A gear set with `extra` more items of two stats each.
+std::unique_ptr<ReforgeCalculator> MakeLarger(const std::filesystem::path& folder, int extra, bool full) {
+  auto c = std::make_unique<ReforgeCalculator>();
+  if (!c->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
+  c->_use_full_search = full;
+  const int32_t stats[][2] = {{STAT_CRI, STAT_HAS}, {STAT_HIT, STAT_MAS}, {STAT_HAS, STAT_EXP}, {STAT_CRI, STAT_MAS}};
+  for (int k = 0; k < extra; ++k) {
+    Equipment item;
+    item._gear_type = "synthetic";
+    item._stat_vect = {{stats[k % 4][0], 400.0f - 30.0f * k}, {stats[k % 4][1], 150.0f + 20.0f * k}};
+    c->_equipment_vect.push_back(item);
+  }
+  if (!c->PrepareSearch()) return nullptr;
+  return c;
+}
+
+void Extra(const std::filesystem::path& root, const Options& options) {
+  const std::filesystem::path base = root / "combat_phase3";
+  std::printf("\nsynthetic equipments (exact search; the kernel where it can be run)\n");
+  for (const auto& [extra, full] : {std::pair{3, false}, std::pair{4, true}}) {
+    for (const uint32_t threads : {1u, options.processors}) {
+      const Maker make = [&](bool f) { return MakeLarger(base, extra, f); };
+      const Outcome exact = Run(make, Method::kExact, full, threads);
+      std::printf("combat_phase3 + %d items %s %3u thr: %s combinations, exact %.3f ms, EP %.2f\n", extra,
+                  full ? "full  " : "pruned", threads, ToDecimal(exact.count).c_str(), exact.search_ms,
+                  exact.record.ep);
+      if (!full && threads > 1) {
+        const Outcome kernel = Run(make, Method::kKernel, false, threads);
+        std::printf("    kernel %.1f ms, %s\n", kernel.search_ms,
+                    kernel.record == exact.record ? "identical" : "DIFFERENT");
       }
+      std::fflush(stdout);
     }
   }
-  return nullptr;
+
+  std::printf("\ndegenerate weights on subtlety_phase4\n");
+  for (const float weight : {0.0f, 1.0f, 1.3f}) {
+    const Maker make = [&](bool full) {
+      auto c = std::make_unique<ReforgeCalculator>();
+      c->LoadAdvancedOption((root / "subtlety_phase4" / "setting" / "advanced.txt").string());
+      for (float& w : c->_weight_vect) w = weight;
+      c->_use_full_search = full;
+      c->PrepareSearch();
+      return c;
+    };
+    for (const uint32_t threads : {1u, options.processors}) {
+      const Outcome kernel = Run(make, Method::kKernel, false, threads);
+      const Outcome exact = Run(make, Method::kExact, false, threads);
+      const Outcome full = Run(make, Method::kExact, true, threads);
+      std::printf("all weights %.1f %3u thr: pruned %s combinations, kernel %.1f ms, exact %.1f ms (%s); full %s: %.1f ms%s\n",
+                  weight, threads, ToDecimal(exact.count).c_str(), kernel.search_ms, exact.search_ms,
+                  kernel.record == exact.record ? "identical" : "DIFFERENT", ToDecimal(full.count).c_str(),
+                  full.search_ms, full.ok ? "" : ", stopped with the message that the weights leave too many equal plans");
+      std::fflush(stdout);
+    }
+  }
 }
 
 }  // namespace
@@ -143,33 +230,29 @@ std::unique_ptr<ReforgeCalculator> MakeSynthetic(const std::filesystem::path& fo
 int main(int argc, char** argv) {
   std::filesystem::path root = DefaultGearRoot();
   std::string only;
-  bool synthetic = true;
+  bool extra = true;
+  Options options;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--gear=", 7) == 0) root = argv[i] + 7;
     if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
-    if (std::strcmp(argv[i], "--no-synthetic") == 0) synthetic = false;
+    if (std::strcmp(argv[i], "--no-reference") == 0) options.reference = false;
+    if (std::strcmp(argv[i], "--no-extra") == 0) extra = false;
   }
-  const uint32_t processors = platform::ProcessorCount();
-  std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "equipment", "combinations", "thr", "reference", "product", "ratio",
-              "per thr");
-  std::printf("%-24s %13s %3s  %9s  %9s  %8s  %9s\n", "", "", "", "M/s", "M/s", "", "M/s");
+  options.processors = platform::ProcessorCount();
+  PrintHeader();
   bool identical = true;
+  double totals[2][2] = {};  // [one thread, all][reference, exact], whole runs
   for (const std::filesystem::path& folder : GearSetFolders(root)) {
     if (!only.empty() && folder.filename() != only) continue;
-    identical = Compare(
-                    folder.filename().string(), [&] { return PrepareGearSet(folder); }, processors) &&
-                identical;
+    const Maker make = [&folder](bool full) { return PrepareGearSet(folder, full); };
+    identical = Compare(folder.filename().string(), make, options, totals) && identical;
   }
-  if (synthetic && (only.empty() || only == "synthetic")) {
-    const std::filesystem::path base = root / "combat_phase3";
-    if (MakeSynthetic(base)) {
-      identical = Compare(
-                      "synthetic", [&] { return MakeSynthetic(base); }, processors) &&
-                  identical;
-    } else {
-      std::printf("synthetic equipment could not be made from %s\n", base.string().c_str());
-    }
+  if (options.reference) {
+    std::printf("whole runs over the sets, reference / exact: one thread %.0f ms / %.1f ms = %.0fx; all threads %.0f ms / %.1f ms = %.0fx\n",
+                totals[0][0], totals[0][1], totals[0][0] / totals[0][1], totals[1][0], totals[1][1],
+                totals[1][0] / totals[1][1]);
   }
+  if (extra) Extra(root, options);
   std::printf("%s\n", identical ? "all records identical" : "RECORDS DIFFER");
   return identical ? 0 : 1;
 }

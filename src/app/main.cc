@@ -23,7 +23,7 @@ int Run(platform::Console& console) {
                        ToDecimal(calculator._case_count).c_str()));
   const uint32_t start = platform::MillisecondClock();
   calculator._progress_callback = PrintProgress;
-  calculator.Search();
+  if (!calculator.Search()) return -1;
   if (!WriteResult("output.txt", calculator)) return -1;
 
   console.Write("----------------------\n");

@@ -59,8 +59,11 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // `_best_equipment_vect`: the record that offering every index to
   // Evaluate in ascending order gives, found by the exact search (or, where
   // its bounds cannot be trusted, by the exhaustive kernel). REQUIRES: a
-  // PrepareSearch that returned true.
-  void Search();
+  // PrepareSearch that returned true. False, after reporting why, when no
+  // result can be given: the full space with weights that leave too many
+  // equal plans, or bounds that cannot be trusted over a space too large to
+  // enumerate.
+  bool Search();
   // Scores combination `index` (< `_case_count`) and offers it to the best
   // record: the later of two full ties wins. Thread-safe. This is the
   // reference: the search kernel that the workers run must end with the
@@ -137,6 +140,9 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // search: the reference that tests and benchmarks compare against. Only
   // for counts that fit 64 bits.
   bool _search_exhaustively = false;
+  // The bounds the exact search may compute before it gives up; 0: chosen
+  // by the size of the space. Tests set it to reach the giving up.
+  uint64_t _exact_search_budget = 0;
 
   // --- Search progress and workers.
   ProgressCallback _progress_callback = nullptr;

@@ -14,6 +14,8 @@ constexpr uint64_t kMinUnits = 4096;
 constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
 constexpr double kDoubleUnit = 0x1p-53;  // double rounding, relative
 constexpr double kFloatExactLimit = 0x1p24;
+// Nodes a search counts before it adds them to the shared count.
+constexpr uint64_t kVisitBatch = 1024;
 // Prices tried for hit, and for expertise.
 constexpr size_t kMaxPrices = 64;
 
@@ -64,8 +66,8 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep)
-    : _params(MakeScoreParams(calculator)), _scorer(_params), _seen_ep(seed_ep) {
+ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep, uint64_t node_budget)
+    : _params(MakeScoreParams(calculator)), _scorer(_params), _seen_ep(seed_ep), _node_budget(node_budget) {
   const ScoreParams& p = _params;
   _has_yellow = p.cap_yellow_hit > p.base_hit;
   _has_spell = p.cap_spell_hit > p.base_hit;
@@ -79,6 +81,7 @@ ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep)
     const OptionList& options = calculator._option_vect[i];
     Item item;
     item.place_value = options._place_value;
+    item.position = i;
     for (uint32_t digit = 0; digit < options._code_vect.size(); ++digit) {
       Choice choice;
       choice.item = ApplyReforgeCode(calculator._base_equipment_vect[i], calculator._equipment_vect[i],
@@ -90,12 +93,65 @@ ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep)
       choice.hit = choice.item.stats[STAT_HIT];
       choice.exp = choice.item.stats[STAT_EXP];
       choice.digit = digit;
+      choice.dominated = false;
       item.choices.push_back(choice);
     }
     _items.push_back(std::move(item));
   }
+  OrderItems();
   PrepareBounds();
   ComputeMargin(calculator);
+  if (_usable) MarkDominated();
+}
+
+// Two choices of an item that add the same hit and expertise give every
+// completion the same float totals of hit and expertise, and exact EPs that
+// differ by the difference of their linear EPs. Where that is over twice
+// the margin, the float EP with the lesser one is below the float EP with
+// the greater one, whatever the other items: it can neither win nor tie.
+void ExactSearch::MarkDominated() {
+  for (Item& item : _items) {
+    for (Choice& lesser : item.choices) {
+      for (const Choice& greater : item.choices) {
+        if (&greater == &lesser || greater.dominated) continue;
+        if (greater.item.stats[STAT_HIT] != lesser.item.stats[STAT_HIT] ||
+            greater.item.stats[STAT_EXP] != lesser.item.stats[STAT_EXP]) {
+          continue;
+        }
+        if (greater.linear - lesser.linear > 2 * _margin) {
+          lesser.dominated = true;
+          break;
+        }
+      }
+    }
+  }
+}
+
+void ExactSearch::OrderItems() {
+  // How much an item's choice can change the EP, at middle prices for hit
+  // and expertise.
+  const float* const w = _params.weight;
+  const double hit_price = (std::fabs(w[WEIGHT_YELLOW_HIT]) + std::fabs(w[WEIGHT_SPELL_HIT]) +
+                            std::fabs(w[WEIGHT_WHITE_HIT])) / 3;
+  const double exp_price = _has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) / 2 : 0.0;
+  std::vector<double> spread;
+  for (const Item& item : _items) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const Choice& c : item.choices) {
+      const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    spread.push_back(high - low);
+  }
+  std::vector<size_t> order(_items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&spread](size_t a, size_t b) { return spread[a] > spread[b]; });
+  std::vector<Item> ordered;
+  for (const size_t i : order) ordered.push_back(std::move(_items[i]));
+  _items = std::move(ordered);
+  _item_of_position.assign(_items.size(), 0);
+  for (size_t i = 0; i < _items.size(); ++i) _item_of_position[_items[i].position] = i;
 }
 
 void ExactSearch::PrepareBounds() {
@@ -123,6 +179,7 @@ void ExactSearch::PrepareBounds() {
   _suffix_match.assign(n + 1, 0);
   _suffix_unreforged.assign(n + 1, 0);
   _subtree_size.assign(n + 1, 1);
+  _suffix_index.assign(n + 1, 0);
   for (size_t i = n; i-- > 0;) {
     const std::vector<Choice>& choices = _items[i].choices;
     double hit_low = choices[0].hit, hit_high = choices[0].hit, exp_low = choices[0].exp, exp_high = choices[0].exp;
@@ -142,6 +199,7 @@ void ExactSearch::PrepareBounds() {
     _suffix_match[i] = _suffix_match[i + 1] + match;
     _suffix_unreforged[i] = _suffix_unreforged[i + 1] + unreforged;
     _subtree_size[i] = _subtree_size[i + 1] * choices.size();
+    _suffix_index[i] = _suffix_index[i + 1] + (choices.size() - 1) * _items[i].place_value;
     for (Prices& prices : _prices) {
       double most = -std::numeric_limits<double>::infinity();
       for (const Choice& c : choices) most = std::max(most, c.linear + prices.hit * c.hit + prices.exp * c.exp);
@@ -350,7 +408,6 @@ ExactSearch::Node ExactSearch::Child(const Node& node, size_t depth, const Choic
   child.linear = node.linear + choice.linear;
   child.hit = node.hit + choice.hit;
   child.exp = node.exp + choice.exp;
-  for (int s = 0; s < kStatCount; ++s) child.totals[s] = node.totals[s] + choice.item.stats[s];
   child.match = node.match + choice.item.matches_worn;
   child.unreforged = node.unreforged + choice.item.unreforged;
   child.index = node.index + choice.digit * _items[depth].place_value;
@@ -370,7 +427,7 @@ bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const
   if (match != best.match_count) return match > best.match_count;
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   if (unreforged != best.unreforged_count) return unreforged > best.unreforged_count;
-  return node.index + (_subtree_size[depth] - 1) > best.index;
+  return node.index + _suffix_index[depth] > best.index;
 }
 
 void ExactSearch::RaiseSeenEp(float ep) const {
@@ -379,14 +436,21 @@ void ExactSearch::RaiseSeenEp(float ep) const {
   }
 }
 
-void ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
-  const float ep = _scorer.Score(leaf.totals);
+void ExactSearch::Offer(const Node& leaf, const uint32_t* chosen, BestRecord& best) const {
+  // The totals as Evaluate sums them: in equipment order.
+  float totals[kStatCount] = {};
+  for (size_t position = 0; position < _items.size(); ++position) {
+    const Item& item = _items[_item_of_position[position]];
+    const float* const stats = item.choices[chosen[position]].item.stats;
+    for (int s = 0; s < kStatCount; ++s) totals[s] += stats[s];
+  }
+  const float ep = _scorer.Score(totals);
   const BestRecord offer{ep,
                          leaf.match,
                          leaf.unreforged,
                          leaf.index,
-                         _params.base_hit + leaf.totals[STAT_HIT],
-                         leaf.totals[STAT_EXP] + _params.base_exp};
+                         _params.base_hit + totals[STAT_HIT],
+                         totals[STAT_EXP] + _params.base_exp};
   if (offer.Outranks(best)) best = offer;
   RaiseSeenEp(ep);
 }
@@ -410,12 +474,20 @@ bool ExploreBefore(const Candidate& a, const Candidate& b) {
 
 }  // namespace
 
-void ExactSearch::Descend(const Node& node, size_t depth, BestRecord& best) const {
+void ExactSearch::Descend(const Node& node, size_t depth, uint32_t* chosen, uint64_t& visits,
+                          BestRecord& best) const {
+  if (_gave_up.load(std::memory_order_relaxed)) return;
   if (depth == _items.size()) {
-    Offer(node, best);
+    Offer(node, chosen, best);
     return;
   }
   const std::vector<Choice>& choices = _items[depth].choices;
+  // The cost of a node is a bound per child.
+  visits += choices.size();
+  if (visits >= kVisitBatch) {
+    if (_nodes.fetch_add(visits, std::memory_order_relaxed) + visits > _node_budget) _gave_up = true;
+    visits = 0;
+  }
   // Few choices per item: a small array on the stack is enough.
   constexpr size_t kMaxOnStack = 64;
   Candidate stack_candidates[kMaxOnStack];
@@ -427,6 +499,7 @@ void ExactSearch::Descend(const Node& node, size_t depth, BestRecord& best) cons
   }
   size_t count = 0;
   for (size_t c = 0; c < choices.size(); ++c) {
+    if (choices[c].dominated) continue;
     Node child = Child(node, depth, choices[c]);
     const double bound = Bound(child, depth + 1);
     if (!MayReplace(bound, child, depth + 1, best)) continue;
@@ -440,7 +513,8 @@ void ExactSearch::Descend(const Node& node, size_t depth, BestRecord& best) cons
     child.exp_price = candidates[k].exp_price;
     // The record may have grown since the bound was first compared.
     if (!MayReplace(candidates[k].bound, child, depth + 1, best)) continue;
-    Descend(child, depth + 1, best);
+    chosen[_items[depth].position] = static_cast<uint32_t>(candidates[k].choice);
+    Descend(child, depth + 1, chosen, visits, best);
   }
 }
 
@@ -452,24 +526,27 @@ ExactSearch::Node ExactSearch::Root() const {
 }
 
 BestRecord ExactSearch::Dive() const {
+  std::vector<uint32_t> chosen(_items.size());
   Node node = Root();
   size_t depth = 0;
   for (; depth < _items.size(); ++depth) {
     const std::vector<Choice>& choices = _items[depth].choices;
-    Candidate chosen{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
+    Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
+      if (choices[c].dominated) continue;
       Node child = Child(node, depth, choices[c]);
       const double bound = Bound(child, depth + 1);
       const Candidate candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price,
                                 child.exp_price};
-      if (c == 0 || ExploreBefore(candidate, chosen)) chosen = candidate;
+      if (ExploreBefore(candidate, choice)) choice = candidate;
     }
-    node = Child(node, depth, choices[chosen.choice]);
-    node.hit_price = chosen.hit_price;
-    node.exp_price = chosen.exp_price;
+    node = Child(node, depth, choices[choice.choice]);
+    node.hit_price = choice.hit_price;
+    node.exp_price = choice.exp_price;
+    chosen[_items[depth].position] = static_cast<uint32_t>(choice.choice);
   }
   BestRecord best = kEmptyBestRecord;
-  Offer(node, best);
+  Offer(node, chosen.data(), best);
   return best;
 }
 
@@ -479,7 +556,9 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
   std::vector<Node> path(_unit_depth + 1);
-  for (uint64_t unit = begin; unit < end;) {
+  std::vector<uint32_t> chosen(_items.size());
+  uint64_t visits = 0;
+  for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     path[0] = Root();
     size_t depth = 0;
     uint64_t rest = unit;
@@ -487,15 +566,16 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
     for (; depth < _unit_depth; ++depth) {
       const uint64_t digit = rest / units_below[depth + 1];
       rest %= units_below[depth + 1];
-      path[depth + 1] = Child(path[depth], depth, _items[depth].choices[digit]);
-      const double bound = Bound(path[depth + 1], depth + 1);
-      if (!MayReplace(bound, path[depth + 1], depth + 1, best)) {
+      const Choice& choice = _items[depth].choices[digit];
+      path[depth + 1] = Child(path[depth], depth, choice);
+      chosen[_items[depth].position] = static_cast<uint32_t>(digit);
+      if (choice.dominated || !MayReplace(Bound(path[depth + 1], depth + 1), path[depth + 1], depth + 1, best)) {
         pruned = true;
         break;
       }
     }
     if (!pruned) {
-      Descend(path[_unit_depth], _unit_depth, best);
+      Descend(path[_unit_depth], _unit_depth, chosen.data(), visits, best);
       ++unit;
     } else {
       // Past every unit below the pruned prefix.

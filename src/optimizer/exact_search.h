@@ -32,7 +32,8 @@ class ExactSearch final : public SearchEngine {
   // Reads the prepared search data; the calculator must not change while
   // the search is used. `seed_ep` is the EP of the record before the
   // search (the worn reforges): nothing below it can win.
-  ExactSearch(const ReforgeCalculator& calculator, float seed_ep);
+  // `node_budget`: the bounds it may compute before it gives up.
+  ExactSearch(const ReforgeCalculator& calculator, float seed_ep, uint64_t node_budget);
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
 
@@ -46,6 +47,12 @@ class ExactSearch final : public SearchEngine {
   // One greedy descent along the best bounds: a good record to start from.
   BestRecord Dive() const;
 
+  // Whether the search stopped before deciding every unit because the
+  // bounds left too many combinations: weights that make a great many plans
+  // equal in exact arithmetic leave every one of them to be scored in
+  // floats. The record it reached is then a lower bound, no result.
+  bool GaveUp() const { return _gave_up.load(); }
+
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
   void SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const override;
@@ -57,10 +64,14 @@ class ExactSearch final : public SearchEngine {
     double hit;
     double exp;
     uint32_t digit;
+    // Another choice of the item adds the same hit and expertise and more
+    // EP by over twice the margin: no combination with this one can win.
+    bool dominated;
   };
   struct Item {
     std::vector<Choice> choices;
     CombinationIndex place_value;
+    size_t position;  // in the equipment
   };
   // A price on hit and one on expertise, with what each suffix of the
   // items can add at those prices.
@@ -68,18 +79,19 @@ class ExactSearch final : public SearchEngine {
     double hit, exp;
     std::vector<double> suffix_best;  // [depth]: the items from depth on
   };
-  // The items before `depth` chosen.
+  // The items before `depth` (in the order of `_items`) chosen.
   struct Node {
     double linear, hit, exp;
-    float totals[kStatCount];
     uint32_t match, unreforged;
     CombinationIndex index;
     // The prices that gave the node its bound; its children start there.
     uint16_t hit_price, exp_price;
   };
 
+  void OrderItems();
   void PrepareBounds();
   void ComputeMargin(const ReforgeCalculator& calculator);
+  void MarkDominated();
   double HitEp(double hit) const;
   double ExpEp(double exp) const;
   Node Root() const;
@@ -89,11 +101,18 @@ class ExactSearch final : public SearchEngine {
   Node Child(const Node& node, size_t depth, const Choice& choice) const;
   // Whether a subtree with `bound` may hold a record that replaces `best`.
   bool MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const;
-  void Descend(const Node& node, size_t depth, BestRecord& best) const;
-  void Offer(const Node& leaf, BestRecord& best) const;
+  // `chosen[p]` is the choice of the item at equipment position p, for the
+  // items before `depth`.
+  // `visits` counts the nodes not yet added to `_nodes`.
+  void Descend(const Node& node, size_t depth, uint32_t* chosen, uint64_t& visits, BestRecord& best) const;
+  void Offer(const Node& leaf, const uint32_t* chosen, BestRecord& best) const;
   void RaiseSeenEp(float ep) const;
 
+  // In the order the search branches on them: the items whose choices
+  // differ most first, so that bounds tighten early.
   std::vector<Item> _items;
+  // [equipment position]: the item's index in `_items`.
+  std::vector<size_t> _item_of_position;
   ScoreParams _params;
   Scorer _scorer;
   double _yellow_room, _spell_room, _exp_room;
@@ -105,6 +124,9 @@ class ExactSearch final : public SearchEngine {
   std::vector<double> _suffix_hit_low, _suffix_hit_high, _suffix_exp_low, _suffix_exp_high;
   std::vector<uint32_t> _suffix_match, _suffix_unreforged;
   std::vector<CombinationIndex> _subtree_size;  // [depth]: combinations below a node
+  // [depth]: what the highest choices of the items from depth on add to an
+  // index.
+  std::vector<CombinationIndex> _suffix_index;
   double _margin = 0.0;
   bool _usable = true;
   size_t _unit_depth = 0;
@@ -113,6 +135,11 @@ class ExactSearch final : public SearchEngine {
   // The highest float EP any offer reached (or the seed's); shared by the
   // workers as a filter.
   mutable std::atomic<float> _seen_ep;
+  // Bounds computed (a node's children), counted in batches, against
+  // `_node_budget`.
+  uint64_t _node_budget;
+  mutable std::atomic<uint64_t> _nodes{0};
+  mutable std::atomic<bool> _gave_up{false};
 };
 
 #endif  // REFORGE_OPTIMIZER_EXACT_SEARCH_H_

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -41,6 +42,10 @@ void DecodeBest(ReforgeCalculator& c) {
 
 namespace {
 
+// Bounds the exact search may compute over the full space, which has no
+// kernel to fall back to: a few seconds on one processor.
+constexpr uint64_t kFullSearchNodeBudget = uint64_t{1} << 25;
+
 // One worker per thread slot on `engine`, each starting from `start`; waits
 // until all have ended and merged their records.
 void RunWorkers(ReforgeCalculator& c, const SearchEngine& engine, const BestRecord& start) {
@@ -69,16 +74,44 @@ void RunWorkers(ReforgeCalculator& c, const SearchEngine& engine, const BestReco
 
 }  // namespace
 
-void ReforgeCalculator::Search() {
-  auto exact = std::make_unique<ExactSearch>(*this, _best_ep);
-  const bool fits = _case_count <= std::numeric_limits<uint64_t>::max();
-  if (fits && (_search_exhaustively || !exact->Usable())) {
+bool ReforgeCalculator::Search() {
+  // The pruned space can always be enumerated (its count fits 64 bits);
+  // the full one is far too large for that.
+  const bool fits = !_use_full_search && _case_count <= std::numeric_limits<uint64_t>::max();
+  // Where the exact search would compute more bounds than the kernel takes
+  // to try every index (a bound costs some dozens of combinations), the kernel is
+  // quicker; where there is no kernel to fall back to, a few seconds.
+  const uint64_t budget = _exact_search_budget != 0 ? _exact_search_budget
+                          : fits ? std::max<uint64_t>(uint64_t{1} << 15, static_cast<uint64_t>(_case_count) / 256)
+                                 : kFullSearchNodeBudget;
+  ExactSearch exact(*this, _best_ep, budget);
+  bool exhaustive = _case_count <= std::numeric_limits<uint64_t>::max() && (_search_exhaustively || (fits && !exact.Usable()));
+  if (!exhaustive) {
+    if (!exact.Usable()) {
+      ReportError("재연마 경우의 수가 너무 많아 계산할 수 없습니다.");
+      return false;
+    }
+    const BestRecord start = exact.Dive();
+    MergeBestRecord(start);
+    RunWorkers(*this, exact, start);
+    if (exact.GaveUp()) {
+      if (!fits) {
+        ReportError("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
+        return false;
+      }
+      // Every record merged so far is a real combination's; the kernel
+      // offers all of them again.
+      _next_index = 0;
+      _evaluated_count = 0;
+      _finished_thread_count = 0;
+      _finish_event->Reset();
+      exhaustive = true;
+    }
+  }
+  if (exhaustive) {
     const SearchKernel kernel(*this);
     RunWorkers(*this, kernel, kEmptyBestRecord);
-  } else {
-    const BestRecord start = exact->Dive();
-    MergeBestRecord(start);
-    RunWorkers(*this, *exact, start);
   }
   DecodeBest(*this);
+  return true;
 }
