@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -233,6 +234,48 @@ TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
     }
     EXPECT_EQ(pieces, whole);
   }
+}
+
+// The record must not depend on which tie the search meets first: without
+// the dive to start from, units searched one by one from the first, or from
+// the last, meet ties of other indices first and must still end with the
+// highest.
+TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
+  const Shape shapes[] = {{6, Amounts::kWhole, Weights::kOne, false, true},
+                          {6, Amounts::kWhole, Weights::kZero, false, true},
+                          {5, Amounts::kWhole, Weights::kPool, false, true}};
+  for (const Shape& shape : shapes) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      std::mt19937 random(seed);
+      ReforgeCalculator c;
+      RandomCharacter(random, c, shape);
+      ASSERT_TRUE(c.PrepareSearch());
+      const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), ~uint64_t{0});
+      BestRecord forward = kEmptyBestRecord, backward = kEmptyBestRecord;
+      for (uint64_t unit = 0; unit < exact.UnitCount(); ++unit) exact.SearchUnits(unit, unit + 1, forward);
+      for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
+      ReforgeCalculator looped;
+      std::mt19937 again(seed);
+      RandomCharacter(again, looped, shape);
+      ASSERT_TRUE(looped.PrepareSearch());
+      looped.SetBestRecord(kEmptyBestRecord, false);
+      for (CombinationIndex i = 0; i < looped._case_count; ++i) looped.Evaluate(i);
+      ASSERT_EQ(forward, looped.GetBestRecord());
+      ASSERT_EQ(backward, looped.GetBestRecord());
+    }
+  }
+
+  // Every EP 0: item 0 wears crit -> mastery, which its list lacks, so its
+  // code 0 only adds an unreforged item; item 1's code 0 also matches. Met
+  // from the last unit on, the winner comes last and beats the best so far
+  // only by its unreforged count.
+  ReforgeCalculator c;
+  SetSearchSpace(c, {Item({{STAT_CRI, 100}, {STAT_HAS, 50}}, 0, STAT_MAS), Item({{STAT_CRI, 80}})}, {{0, 1}, {0, 1}});
+  const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), ~uint64_t{0});
+  BestRecord backward = kEmptyBestRecord;
+  for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
+  EXPECT_EQ(backward, (BestRecord{0.0f, 1, 2, 0, 0.0f, 0.0f}));
 }
 
 // Exact EP and float EP that order combinations differently: huge amounts
