@@ -103,6 +103,65 @@ TEST(AdvancedModeTest, RunEndsWaitingForOneKey) {
 }
 #endif
 
+// The line that starts with `prefix`, without it; empty when there is none.
+std::string LineAfter(const std::string& output, const std::string& prefix) {
+  const size_t start = output.find(prefix);
+  if (start == std::string::npos) return "";
+  const size_t end = output.find('\n', start);
+  return output.substr(start + prefix.size(), end - start - prefix.size());
+}
+
+// USE_FULL_SEARCH = 1 searches every reforge: on this gear set a plan
+// better than the best of the pruned lists exists.
+TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
+  const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
+  const struct {
+    std::string key;
+    std::string count, result;
+  } cases[] = {
+      {"", "94478400", "7642.21 ( "},
+      {"USE_FULL_SEARCH = 0\n", "94478400", "7642.21 ( "},
+      {"USE_FULL_SEARCH = 1\n", "51185893014090757", "7648.47 ( "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    TempDir dir;
+    dir.Write("setting/advanced.txt", c.key + advanced);
+    dir.Write("setting/cache.txt", "");
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), c.count);
+    EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, c.result.size()), c.result);
+  }
+}
+
+TEST(AdvancedModeTest, FullSearchCountsBeyondSixtyFourBits) {
+  // Seventeen items of three stats: 1 + 3 * 5 = 16 reforges each, 2^68
+  // combinations.
+  std::string advanced = "USE_FULL_SEARCH = 1\nSTAT_WEIGHT_YELLOW_HIT = 2\nSTAT_WEIGHT_SPELL_HIT = 1\n"
+                         "STAT_WEIGHT_WHITE_HIT = 0.5\nSTAT_WEIGHT_MAS = 1.3\nSTAT_WEIGHT_HAS = 1.4\nSTAT_WEIGHT_EXP = 1.6\n"
+                         "STAT_WEIGHT_CRI = 1.2\nCAP_YELLOW_HIT = 961\nCAP_SPELL_HIT = 1742\nCAP_EXP = 781\n";
+  for (int i = 0; i < 17; ++i) {
+    advanced += "GEAR_TYPE = item" + std::to_string(i) + "\nSTAT_CRI = " + std::to_string(100 + 7 * i) +
+                "\nSTAT_HAS = " + std::to_string(90 + 5 * i) + "\nSTAT_MAS = " + std::to_string(60 + 3 * i) + "\n";
+  }
+  TempDir dir;
+  dir.Write("setting/advanced.txt", advanced);
+  dir.Write("setting/cache.txt", "");
+  const ToolRun run = RunTool(dir.path());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), "295147905179352825856");
+  EXPECT_NE(LineAfter(run.output, U8("최대 EP : ")), "");
+}
+
+TEST(AdvancedModeTest, FullSearchKeyTakesABool) {
+  TempDir dir;
+  dir.Write("setting/advanced.txt", "USE_FULL_SEARCH = 2\nCAP_EXP = 781\n");
+  const ToolRun run = RunTool(dir.path());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : USE_FULL_SEARCH 구문에 잘못된 값이 설정되어 있습니다.\n"));
+}
+
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;
   std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
