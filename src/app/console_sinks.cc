@@ -39,6 +39,9 @@ void PrintSettingErrorTo(platform::Console& console, int32_t type, const std::st
     case 6:
       PrintErrorTo(console, text + " 파일에 CP949로 나타낼 수 없는 글자가 있습니다.");
       break;
+    case 7:
+      PrintErrorTo(console, text + " 파일이 너무 큽니다.");
+      break;
     default:
       break;
   }

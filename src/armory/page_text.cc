@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace page_text {
 namespace {
@@ -39,10 +40,25 @@ std::string NumericPrefix(std::u16string_view text, bool fraction) {
 
 size_t Find(std::u16string_view page, std::u16string_view marker, size_t from) {
   if (from > page.size()) return kNotFound;
-  return page.find(marker, from);
+  // The library's search compares the marker at every position: fine for
+  // the readers' short markers, quadratic for a long one (an item name a
+  // page chose). Those go through Knuth-Morris-Pratt, linear in both.
+  if (marker.size() <= 32) return page.find(marker, from);
+  std::vector<size_t> border(marker.size(), 0);
+  for (size_t i = 1, k = 0; i < marker.size(); ++i) {
+    while (k > 0 && marker[i] != marker[k]) k = border[k - 1];
+    if (marker[i] == marker[k]) ++k;
+    border[i] = k;
+  }
+  for (size_t i = from, k = 0; i < page.size(); ++i) {
+    while (k > 0 && page[i] != marker[k]) k = border[k - 1];
+    if (page[i] == marker[k]) ++k;
+    if (k == marker.size()) return i + 1 - marker.size();
+  }
+  return kNotFound;
 }
 
-bool Contains(std::u16string_view page, std::u16string_view marker) { return page.find(marker) != kNotFound; }
+bool Contains(std::u16string_view page, std::u16string_view marker) { return Find(page, marker) != kNotFound; }
 
 std::u16string_view Until(std::u16string_view page, size_t start, char16_t delimiter) {
   if (start >= page.size()) return {};

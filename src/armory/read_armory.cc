@@ -32,8 +32,9 @@ bool IsRacialWeapon(const std::vector<bool>& racial_weapons, const std::string& 
 }  // namespace
 
 bool ReforgeCalculator::ReadArmory(std::string address) {
-  // Host and path.
-  if (address.find("http://") != std::string::npos) address.erase(0, std::min<size_t>(7, address.size()));
+  // Host and path. Only a leading scheme goes: one inside the realm or the
+  // name is part of the path.
+  if (address.rfind("http://", 0) == 0) address.erase(0, 7);
   const size_t host_start = address.find_first_not_of('/');
   if (host_start == std::string::npos) return false;
   const size_t path_start = address.find('/', host_start);

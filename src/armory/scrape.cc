@@ -1,6 +1,7 @@
 #include "armory/scrape.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "armory/page_text.h"
 #include "platform/text.h"
@@ -34,6 +35,13 @@ constexpr StatWord kStatWords[] = {
     {u"적중도", STAT_HIT}, {u"치명타", STAT_CRI}, {u"가속도", STAT_HAS}, {u"숙련도", STAT_EXP}, {u"특화도", STAT_MAS},
 };
 
+// A number as big as no character has ("9e99") counts as absent: it would
+// make an EP or a total infinite.
+std::optional<float> Bounded(float value) {
+  if (!(std::fabs(value) <= 1e7f)) return std::nullopt;
+  return value;
+}
+
 std::optional<int32_t> TalentSpecOf(std::u16string_view name) {
   if (name == u"특성 없음") return SPEC_NONE;
   if (name == u"암살") return SPEC_ASSASSINATION;
@@ -42,34 +50,62 @@ std::optional<int32_t> TalentSpecOf(std::u16string_view name) {
   return std::nullopt;
 }
 
+// The next occurrence of one marker at or after positions that never go
+// back: each stretch of the page is searched once, however many slots ask.
+class MarkerFinder {
+ public:
+  MarkerFinder(std::u16string_view page, std::u16string_view marker) : _page(page), _marker(marker) {}
+  size_t From(size_t position) {
+    if (!_searched || (position > _found && _found != kNotFound)) {
+      _found = Find(_page, _marker, position);
+      _searched = true;
+    }
+    return _found;
+  }
+
+ private:
+  std::u16string_view _page, _marker;
+  size_t _found = kNotFound;
+  bool _searched = false;
+};
+
+// How far a slot's link, name or item data may reach: far beyond any real
+// one, and short enough that a page of markers is read in linear time.
+constexpr size_t kSlotFieldLimit = 256;
+
 // The slots of the item list. `page` is the stretch between the inventory
 // marker and the middle marker.
 std::vector<ArmoryItem> ReadItemList(std::u16string_view page) {
   std::vector<ArmoryItem> items;
+  MarkerFinder slots(page, u"data-id"), hrefs(page, u"href"), names(page, u"name-shadow");
+  MarkerFinder item_data(page, u"data-item"), reforges(page, u"re=");
   for (size_t cursor = 0;;) {
-    const size_t slot = Find(page, u"data-id", cursor);
+    const size_t slot = slots.From(cursor);
     if (slot == kNotFound) break;
     cursor = slot + 7;
-    const size_t href = Find(page, u"href", cursor);
+    const size_t href = hrefs.From(cursor);
     if (href == kNotFound) continue;
     size_t link_start = href + 5;
-    while (link_start < page.size() && page[link_start] == u'"') ++link_start;
+    for (size_t quotes = 0; link_start < page.size() && page[link_start] == u'"' && quotes < kSlotFieldLimit;
+         ++quotes) {
+      ++link_start;
+    }
+    const size_t name = names.From(link_start);
+    if (name == kNotFound) continue;
     ArmoryItem item;
-    item._link = std::u16string(Until(page, link_start, u'"'));
+    item._link = std::u16string(Until(Window(page, link_start, kSlotFieldLimit), 0, u'"'));
     const size_t last_slash = item._link.rfind(u'/');
     item._item_id =
         page_text::ReadInt(last_slash == std::u16string::npos ? std::u16string_view(item._link)
                                                               : std::u16string_view(item._link).substr(last_slash + 1));
-    const size_t name = Find(page, u"name-shadow", link_start);
-    if (name == kNotFound) continue;
-    item._name = std::u16string(Until(page, name + 13, u'<'));
-    const size_t next = Find(page, u"data-id", cursor);
-    const size_t data = Find(page, u"data-item", cursor);
+    item._name = std::u16string(Until(Window(page, name + 13, kSlotFieldLimit), 0, u'<'));
+    const size_t next = slots.From(cursor);
+    const size_t data = item_data.From(cursor);
     if (data == kNotFound || data >= next) continue;
-    const std::u16string_view item_data = Until(page, data, u'>');
-    const size_t random = item_data.find(u"r=");
-    if (random != kNotFound) item._random_enchant = page_text::ReadInt(Until(item_data, random + 2, u'&'));
-    const size_t reforge = Find(page, u"re=", data);
+    const std::u16string_view data_text = Until(Window(page, data, kSlotFieldLimit), 0, u'>');
+    const size_t random = data_text.find(u"r=");
+    if (random != kNotFound) item._random_enchant = page_text::ReadInt(Until(data_text, random + 2, u'&'));
+    const size_t reforge = reforges.From(data);
     if (reforge != kNotFound && reforge < next) item._reforge_id = page_text::ReadInt(Window(page, reforge + 3, 4));
     items.push_back(item);
   }
@@ -133,10 +169,10 @@ CharacterSheet ReadCharacter(std::u16string_view page) {
   if (inventory != kNotFound) page.remove_prefix(inventory);
   const std::u16string_view hit_marker = u"\"hitRating\": ";
   const size_t hit = Find(page, hit_marker);
-  if (hit != kNotFound) sheet.hit = page_text::ReadFloat(Window(page, hit + hit_marker.size(), 5));
+  if (hit != kNotFound) sheet.hit = Bounded(page_text::ReadFloat(Window(page, hit + hit_marker.size(), 5)));
   const std::u16string_view exp_marker = u"\"expertiseRating\": ";
   const size_t exp = Find(page, exp_marker);
-  if (exp != kNotFound) sheet.expertise = page_text::ReadFloat(Window(page, exp + exp_marker.size(), 5));
+  if (exp != kNotFound) sheet.expertise = Bounded(page_text::ReadFloat(Window(page, exp + exp_marker.size(), 5)));
   const size_t middle = Find(page, u"summary-middle");
   if (middle != kNotFound) page = page.substr(0, middle);
 
@@ -159,18 +195,22 @@ std::u16string ItemPageLabel(std::u16string_view page, std::u16string_view name)
   return label;
 }
 
-std::vector<StatValue> ItemPageEffects(std::u16string page) {
+std::vector<StatValue> ItemPageEffects(std::u16string_view page) {
   std::vector<StatValue> stats;
-  for (size_t found; (found = page.find(u"착용 효과")) != std::u16string::npos;) {
-    page.erase(0, std::min(found + 7, page.size()));
-    const std::u16string_view word = std::u16string_view(page).substr(0, 3);
+  for (size_t from = 0;;) {
+    const size_t found = Find(page, u"착용 효과", from);
+    if (found == kNotFound) break;
+    // What follows the marker's text and the two characters after it.
+    from = std::min(found + 7, page.size());
+    const std::u16string_view rest = page.substr(from);
+    const std::u16string_view word = rest.substr(0, 3);
     const auto stat = std::find_if(std::begin(kStatWords), std::end(kStatWords),
                                    [word](const StatWord& entry) { return entry.word == word; });
     if (stat == std::end(kStatWords)) continue;
-    const size_t span = page.find(u"<span>");
-    if (span == std::u16string::npos || span >= 10) continue;
-    const float value = page_text::ReadFloat(Window(Until(page, span + 6, u'<'), 0, 4));
-    if (value != 0.0f) stats.push_back(StatValue{stat->stat, value});
+    const size_t span = Window(rest, 0, 15).find(u"<span>");
+    if (span == kNotFound || span >= 10) continue;
+    const std::optional<float> value = Bounded(page_text::ReadFloat(Until(Window(rest, span + 6, 4), 0, u'<')));
+    if (value && *value != 0.0f) stats.push_back(StatValue{stat->stat, *value});
   }
   return stats;
 }

@@ -54,6 +54,6 @@ CharacterSheet ReadCharacter(std::u16string_view page);
 std::u16string ItemPageLabel(std::u16string_view page, std::u16string_view name);
 
 // The stats of the equip-effect lines of an item page, in page order.
-std::vector<StatValue> ItemPageEffects(std::u16string page);
+std::vector<StatValue> ItemPageEffects(std::u16string_view page);
 
 #endif  // REFORGE_ARMORY_SCRAPE_H_

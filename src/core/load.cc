@@ -28,5 +28,9 @@ bool ReforgeCalculator::Load() {
     }
     PrintSummary();
   }
+  if (_equipment_vect.empty()) {
+    ReportError("장비 정보가 없습니다.");
+    return false;
+  }
   return PrepareSearch();
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -113,5 +114,12 @@ bool ReforgeCalculator::Search() {
     RunWorkers(*this, kernel, kEmptyBestRecord);
   }
   DecodeBest(*this);
+  // The inputs are bounded so that this cannot happen; should it still, a
+  // result that is no number is no result.
+  if (!std::isfinite(_best_ep) || !std::isfinite(_current_ep) || !std::isfinite(_best_hit) ||
+      !std::isfinite(_best_exp)) {
+    ReportError("계산 결과가 올바른 수가 아닙니다.");
+    return false;
+  }
   return true;
 }

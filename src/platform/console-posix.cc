@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -29,9 +30,14 @@ void WriteAll(int fd, std::string_view bytes) {
 // scrolls.
 class PosixConsole final : public Console {
  public:
-  PosixConsole() : _output_is_terminal(isatty(STDOUT_FILENO) == 1), _input_is_terminal(isatty(STDIN_FILENO) == 1) {}
+  PosixConsole() : _output_is_terminal(isatty(STDOUT_FILENO) == 1), _input_is_terminal(isatty(STDIN_FILENO) == 1) {
+    // A closed pipe on standard output (`reforge | head -c 10`) must not
+    // end the run before output.txt is written: writes then fail quietly.
+    signal(SIGPIPE, SIG_IGN);
+  }
 
-  void Write(std::string_view text) override {
+  void Write(std::string_view raw) override {
+    const std::string text = WithoutControls(raw);
     _position = AdvanceCursor(_position, text);
     WriteAll(STDOUT_FILENO, Cp949ToUtf8(text));
   }

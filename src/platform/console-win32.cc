@@ -18,7 +18,9 @@ class Win32Console final : public Console {
         _output_is_console(IsConsole(_output)),
         _input_is_console(IsConsole(_input)) {}
 
-  void Write(std::string_view text) override {
+  void Write(std::string_view raw) override {
+    const std::string clean = WithoutControls(raw);
+    const std::string_view text = clean;
     if (text.empty() || _output == INVALID_HANDLE_VALUE || _output == nullptr) return;
     if (_output_is_console) {
       const int length = MultiByteToWideChar(949, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

@@ -47,6 +47,8 @@ class Console {
   Console& operator=(const Console&) = delete;
   virtual ~Console() = default;
 
+  // Writes CP949 text; its control characters but the line feed are
+  // dropped (see WithoutControls), whoever wrote the text.
   virtual void Write(std::string_view text) = 0;
   virtual void SetAttribute(uint16_t attribute) = 0;
   // Empty when the output is no screen (a file or a pipe): then there is

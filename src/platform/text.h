@@ -20,6 +20,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // UTF-16 to CP949; a character CP949 lacks becomes "?".
 std::string Utf16ToCp949(std::u16string_view utf16);
 
+// `cp949` without its control characters (U+0000 to U+001F and U+007F)
+// but the line feed: text from pages and settings files must not move the
+// cursor, retitle or clear a terminal. CP949 holds no other control
+// characters, and its two-byte characters never use those bytes.
+std::string WithoutControls(std::string_view cp949);
+
 // Narrow program text as it goes to a text file of this platform (the file
 // is opened in text mode, so line ends are the platform's own).
 std::string ToFileText(std::string_view cp949);

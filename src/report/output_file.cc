@@ -14,7 +14,7 @@ bool WriteResult(const std::string& file_name, ReforgeCalculator& calculator) {
   }
   std::ostringstream plan;
   calculator.PrintPlan(plan);
-  file << platform::ToFileText(plan.str());
+  file << platform::ToFileText(platform::WithoutControls(plan.str()));
   file.close();
   if (file.fail()) {
     calculator.ReportError(Format("%s 쓰기 실패", file_name.c_str()));

@@ -10,7 +10,7 @@ bool ReforgeCalculator::LoadAdvancedOption(const std::string& file_name) {
   reader.GetBool("USE_EASY_OPTION", _use_easy_option);
   reader.GetBool("USE_FULL_SEARCH", _use_full_search);
   for (int position = 0; position < kWeightCount; ++position) {
-    reader.GetFloat(kWeightKeys[position], _weight_vect[position]);
+    reader.GetFloat(kWeightKeys[position], _weight_vect[position], kWeightLimit);
   }
   reader.GetFloat("CAP_YELLOW_HIT", _cap_yellow_hit);
   reader.GetFloat("CAP_SPELL_HIT", _cap_spell_hit);

@@ -1,9 +1,9 @@
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "armory/armory_host.h"
 #include "core/reforge_calculator.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ std::vector<size_t> SegmentStarts(const std::string& text) {
 }  // namespace
 
 bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
-  std::ifstream file(file_name, std::ios::binary);
-  if (!file.is_open()) return false;
-  std::string line;
-  std::getline(file, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const SettingsFile file = ReadSettingsFile(file_name);
+  if (file.status == SettingsFileStatus::kTooLarge) ReportError(file_name + " 파일이 너무 큽니다.");
+  if (file.status != SettingsFileStatus::kRead) return false;
+  const std::string text = WithLfLineEnds(file.bytes);
+  const std::string line = text.substr(0, text.find('\n'));
   _armory_address = line;
   if (line.empty()) return false;
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <type_traits>
 
+#include "settings/settings_file.h"
 #include "settings/text_encoding.h"
 
 namespace {
@@ -29,22 +28,17 @@ bool SettingReader::Open(const std::string& file_name, SettingErrorCallback repo
   _file_name = file_name;
   _report_callback = report_callback;
   _separator = boost::char_separator<char>(separators.c_str());
-  std::ifstream file(file_name, std::ios::binary);
-  if (!file.is_open()) {
-    Report(SETTING_ERROR_OPEN, file_name);
+  const SettingsFile file = ReadSettingsFile(file_name);
+  if (file.status != SettingsFileStatus::kRead) {
+    Report(file.status == SettingsFileStatus::kTooLarge ? SETTING_ERROR_TOO_LARGE : SETTING_ERROR_OPEN, file_name);
     return false;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    Report(SETTING_ERROR_OPEN, file_name);
-    return false;
-  }
-  std::optional<std::string> text = SettingsTextToCp949(bytes);
+  std::optional<std::string> text = SettingsTextToCp949(file.bytes);
   if (!text) {
     Report(SETTING_ERROR_ENCODING, file_name);
     return false;
   }
-  _stream.str(std::move(*text));
+  _stream.str(WithLfLineEnds(*text));
   _open = true;
   return true;
 }
@@ -117,7 +111,7 @@ bool SettingReader::FindValue(const std::string& key, std::string& value) {
 }
 
 template <typename T>
-bool SettingReader::GetConverted(const std::string& key, T& value) {
+bool SettingReader::GetConverted(const std::string& key, T& value, float limit) {
   std::string token;
   if (!FindValue(key, token)) return false;
   T converted{};
@@ -129,7 +123,7 @@ bool SettingReader::GetConverted(const std::string& key, T& value) {
   }
   if (ok) ok = boost::conversion::try_lexical_convert(token, converted);
   if constexpr (std::is_floating_point_v<T>) {
-    ok = ok && std::isfinite(converted);
+    ok = ok && std::isfinite(converted) && std::fabs(converted) <= limit;
   }
   if (!ok) {
     _bad_value = true;
@@ -143,7 +137,9 @@ bool SettingReader::GetConverted(const std::string& key, T& value) {
 bool SettingReader::GetBool(const std::string& key, bool& value) { return GetConverted(key, value); }
 bool SettingReader::GetInt(const std::string& key, int32_t& value) { return GetConverted(key, value); }
 bool SettingReader::GetUint(const std::string& key, uint32_t& value) { return GetConverted(key, value); }
-bool SettingReader::GetFloat(const std::string& key, float& value) { return GetConverted(key, value); }
+bool SettingReader::GetFloat(const std::string& key, float& value, float limit) {
+  return GetConverted(key, value, limit);
+}
 
 bool SettingReader::CheckKeys() {
   if (!_open) return false;

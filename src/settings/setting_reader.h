@@ -19,7 +19,15 @@ enum SettingError : int32_t {
   // The file is UTF-8 with a character that CP949 cannot hold; the text is
   // the file name. The reader then counts as not open.
   SETTING_ERROR_ENCODING = 6,
+  // The file is larger than the tool reads (16 MiB); the text is the file
+  // name. The reader counts as not open.
+  SETTING_ERROR_TOO_LARGE = 7,
 };
+
+// The largest magnitude of an amount, a rating or a cap, and of a weight,
+// that a settings file or a page may give.
+inline constexpr float kAmountLimit = 1e7f;
+inline constexpr float kWeightLimit = 1e4f;
 
 // What separates a key from its value in the tool's settings files.
 inline constexpr const char* kSettingSeparators = " \t=";
@@ -44,7 +52,9 @@ class SettingReader {
   bool GetBool(const std::string& key, bool& value);
   bool GetInt(const std::string& key, int32_t& value);
   bool GetUint(const std::string& key, uint32_t& value);
-  bool GetFloat(const std::string& key, float& value);
+  // Also a value beyond +-`limit` is a bad value: no character has such
+  // numbers, and they would make an EP or a total infinite.
+  bool GetFloat(const std::string& key, float& value, float limit = kAmountLimit);
   // True when every statement's key was looked up at least once.
   bool CheckKeys();
   bool HasBadValue() const { return _bad_value; }
@@ -58,7 +68,7 @@ class SettingReader {
   bool ReadLine(std::string& line);
   void RememberKey(const std::string& key);
   template <typename T>
-  bool GetConverted(const std::string& key, T& value);
+  bool GetConverted(const std::string& key, T& value, float limit = 0);
 
   SettingErrorCallback _report_callback = nullptr;
   std::string _file_name;

@@ -10,7 +10,7 @@ bool ReforgeCalculator::LoadWeight(const std::string& file_name) {
   while (reader.FindValue("STAT_WEIGHT_TYPE", name)) {
     std::vector<float> weights(kWeightCount, 0.0f);
     for (int position = 0; position < kWeightCount; ++position)
-      reader.GetFloat(kWeightKeys[position], weights[position]);
+      reader.GetFloat(kWeightKeys[position], weights[position], kWeightLimit);
     _weight_set_map[name] = weights;
   }
   reader.SetBlockKey("");
