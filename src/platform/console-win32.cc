@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/http_client.h"
 #include "platform/text.h"
 
@@ -36,7 +37,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
 
 struct CHttpClientEx::Native {
   CURL* curl = nullptr;
-  std::string origin;  // "http://host:port"
+  std::string host;  // UTF-8
+  uint16_t port = 80;
 };
 
 CHttpClientEx::CHttpClientEx() : _native(std::make_unique<Native>()) { InitialiseCurlOnce(); }
@@ -52,31 +54,50 @@ bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
   // A transfer that moves nothing for the receive time-out ends.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kReceiveTimeoutMs / 1000));
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  // Redirects are checked and followed by GetPage itself.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Unknown");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
   _native->curl = curl;
-  _native->origin = "http://" + Cp949ToUtf8(host) + ":" + std::to_string(port);
+  _native->host = Cp949ToUtf8(host);
+  _native->port = port;
   return true;
 }
 
 bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
   if (!_native->curl) return false;
-  Body body;
-  const std::string url = _native->origin + RequestPath(path);
-  curl_easy_setopt(_native->curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(_native->curl, CURLOPT_WRITEDATA, &body);
-  const CURLcode result = curl_easy_perform(_native->curl);
-  curl_easy_setopt(_native->curl, CURLOPT_WRITEDATA, nullptr);
-  if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body.cut)) return false;
-  page = Utf8ToUtf16(body.bytes);
-  const size_t nul = page.find(u'\0');
-  if (nul != std::u16string::npos) page.resize(nul);
-  return true;
+  CURL* const curl = _native->curl;
+  const uint32_t start = MillisecondClock();
+  std::string url = "http://" + _native->host + ":" + std::to_string(_native->port) + RequestPath(path);
+  bool secure = false;
+  for (int redirects = 0;; ++redirects) {
+    const uint32_t elapsed = MillisecondClock() - start;
+    if (elapsed >= kPageTimeoutMs) return false;
+    Body body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kPageTimeoutMs - elapsed));
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body.cut)) return false;
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    if (status >= 300 && status < 400 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location) {
+      RedirectTarget target;
+      if (redirects >= kMaxRedirects || !AcceptRedirect(location, _native->host, secure, target)) return false;
+      secure = target.secure;
+      url = (secure ? "https://" : "http://") + _native->host + RequestPath(target.path);
+      continue;
+    }
+    page = Utf8ToUtf16(body.bytes);
+    const size_t nul = page.find(u'\0');
+    if (nul != std::u16string::npos) page.resize(nul);
+    return true;
+  }
 }
 
 void CHttpClientEx::Close() {

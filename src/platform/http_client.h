@@ -11,7 +11,10 @@ namespace platform {
 // of GetPage on the same connection, then Close. It goes through the
 // system's configured proxy (on Linux the standard proxy environment
 // variables). Time-outs: 5 s to connect, 5 s to send, 10 s without data
-// while receiving. Redirects are followed to http and https only.
+// while receiving, and 30 s for a whole page whatever the server does.
+// Redirects are followed only to the same host (http or https on their
+// default ports), at most 5 in a row; any other is a failed request. No
+// page is written to a disk cache.
 class CHttpClientEx {
  public:
   CHttpClientEx();
@@ -35,7 +38,9 @@ class CHttpClientEx {
   static constexpr uint32_t kConnectTimeoutMs = 5000;
   static constexpr uint32_t kSendTimeoutMs = 5000;
   static constexpr uint32_t kReceiveTimeoutMs = 10000;
+  static constexpr uint32_t kPageTimeoutMs = 30000;
   static constexpr size_t kMaxBodyBytes = 1048575;
+  static constexpr int kMaxRedirects = 5;
 
  private:
   struct Native;
@@ -47,6 +52,17 @@ class CHttpClientEx {
 std::string RequestPath(const std::string& path);
 
 bool IsHostName(const std::string& host);
+
+// Where a redirect from `host` may lead: "http://host/..." or
+// "https://host/..." (the host in any case, the default port written or
+// not), or a path on the same host ("/..."). Anything else, a user name or
+// another port included, is refused. `secure` tells whether it is https;
+// `path` is what follows the host (at least "/").
+struct RedirectTarget {
+  bool secure = false;
+  std::string path;
+};
+bool AcceptRedirect(const std::string& location, const std::string& host, bool secure_now, RedirectTarget& target);
 
 }  // namespace platform
 

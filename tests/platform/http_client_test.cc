@@ -92,6 +92,84 @@ TEST_F(HttpClientTest, ResponseThatNeverEndsTimesOut) {
   EXPECT_LT(seconds, 30.0);
 }
 
+// Redirects go only to the armory host itself, at most five in a row;
+// every request the stand-in saw named that host.
+TEST_F(HttpClientTest, RedirectsStayOnTheArmoryHost) {
+  const auto redirect = [](const std::string& location) {
+    return StandInArmory::Page{302, location, StandInArmory::REDIRECT};
+  };
+  _armory.Serve("/page", {200, "the page", StandInArmory::COMPLETE});
+  _armory.Serve("/same", redirect("http://armory.korea.example/page"));
+  _armory.Serve("/same-port", redirect("http://ARMORY.korea.example:80/page"));
+  _armory.Serve("/relative", redirect("/page"));
+  _armory.Serve("/other-host", redirect("http://evil.example.net/page"));
+  _armory.Serve("/other-port", redirect("http://armory.korea.example:22/page"));
+  _armory.Serve("/user", redirect("http://armory.korea.example@evil.example.net/page"));
+  _armory.Serve("/ftp", redirect("ftp://armory.korea.example/page"));
+  _armory.Serve("/loop", redirect("/loop"));
+  for (int k = 1; k <= 5; ++k) {
+    _armory.Serve("/chain" + std::to_string(k), redirect(k == 5 ? "/page" : "/chain" + std::to_string(k + 1)));
+  }
+  const struct {
+    const char* path;
+    bool ok;
+    size_t requests;
+  } cases[] = {
+      {"/same", true, 2},      {"/same-port", true, 2},  {"/relative", true, 2}, {"/chain1", true, 6},
+      {"/other-host", false, 1}, {"/other-port", false, 1}, {"/user", false, 1},    {"/ftp", false, 1},
+      {"/loop", false, 6},
+  };
+  size_t seen = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::u16string page;
+    EXPECT_EQ(_client.GetPage(c.path, page), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(page, u"the page");
+    }
+    const std::vector<std::string> requests = _armory.Requests();
+    EXPECT_EQ(requests.size() - seen, c.requests);
+    seen = requests.size();
+  }
+  for (const std::string& host : _armory.Hosts()) EXPECT_EQ(host, "armory.korea.example");
+}
+
+// Whatever the server does, a page ends: at the body cut, or failed.
+TEST_F(HttpClientTest, EndlessBodiesAreCut) {
+  _armory.Serve("/chunks", {200, "", StandInArmory::ENDLESS_CHUNKS});
+  _armory.Serve("/huge", {200, "", StandInArmory::HUGE_BODY});
+  for (const char* path : {"/chunks", "/huge"}) {
+    SCOPED_TRACE(path);
+    const uint32_t start = platform::MillisecondClock();
+    std::u16string page;
+    ASSERT_TRUE(_client.GetPage(path, page));
+    EXPECT_EQ(page.size(), platform::CHttpClientEx::kMaxBodyBytes);
+    EXPECT_LT(platform::MillisecondClock() - start, 20000u);
+  }
+}
+
+// A server that keeps sending, too slowly to end: only the limit for a
+// whole page (30 s) ends the request. Slow; a test program of its own.
+TEST_F(HttpClientTest, SlowPagesEndAtTheirTimeLimit) {
+  _armory.Serve("/slow-body", {200, std::string(400, 'b'), StandInArmory::SLOW_BODY});
+  _armory.Serve("/slow-head", {200, "", StandInArmory::TRICKLING_HEADS});
+  // The body arrives at two bytes a second and would take 200 s: it ends
+  // at the limit. Headers that trickle may also be refused sooner.
+  const struct {
+    const char* path;
+    double at_least;
+  } cases[] = {{"/slow-body", 29.0}, {"/slow-head", 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const uint32_t start = platform::MillisecondClock();
+    std::u16string page;
+    EXPECT_FALSE(_client.GetPage(c.path, page));
+    const double seconds = (platform::MillisecondClock() - start) / 1000.0;
+    EXPECT_GE(seconds, c.at_least);
+    EXPECT_LT(seconds, 40.0);
+  }
+}
+
 TEST(HttpClientNoServerTest, NothingListeningFails) {
   setenv("http_proxy", "http://127.0.0.1:9", 1);
   platform::CHttpClientEx client;

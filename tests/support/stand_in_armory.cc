@@ -39,6 +39,8 @@ std::string PathOf(const std::string& target) {
 struct StandInArmory::State {
   void AcceptLoop();
   void ServeConnection(int socket);
+  void ServeHostile(int socket, const Page& page);
+  bool Pause(double seconds);
   Page Lookup(const std::string& path) const;
 
   int listener = -1;
@@ -50,6 +52,7 @@ struct StandInArmory::State {
   std::map<std::string, Page> pages;
   std::vector<std::string> requests;
   std::vector<std::string> targets;
+  std::vector<std::string> hosts;
   std::vector<int> sockets;
   std::vector<std::thread> threads;
   std::thread acceptor;
@@ -99,6 +102,11 @@ std::vector<std::string> StandInArmory::Requests() const {
   return _state->requests;
 }
 
+std::vector<std::string> StandInArmory::Hosts() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->hosts;
+}
+
 std::vector<std::string> StandInArmory::Targets() const {
   std::lock_guard lock(_state->mutex);
   return _state->targets;
@@ -124,6 +132,55 @@ void StandInArmory::State::AcceptLoop() {
   }
 }
 
+// Sleeps up to `seconds`, less when the stand-in stops; false when it does.
+bool StandInArmory::State::Pause(double seconds) {
+  std::unique_lock lock(mutex);
+  return !stopped.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping.load(); });
+}
+
+void StandInArmory::State::ServeHostile(int socket, const Page& page) {
+  const std::string type = "Content-Type: text/html; charset=utf-8\r\n";
+  switch (page.behaviour) {
+    case REDIRECT:
+      SendAll(socket, "HTTP/1.1 " + std::to_string(page.status) + " Found\r\nLocation: " + page.body +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      return;
+    case SLOW_BODY:
+      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(page.body.size()) +
+                               "\r\n\r\n")) {
+        return;
+      }
+      for (size_t i = 0; i < page.body.size(); i += 2) {
+        if (!SendAll(socket, page.body.substr(i, 2)) || !Pause(1.0)) return;
+      }
+      return;
+    case TRICKLING_HEADS:
+      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n")) return;
+      for (int i = 0; SendAll(socket, "X-Slow-" + std::to_string(i) + ": 1\r\n") && Pause(1.0); ++i) {
+      }
+      return;
+    case ENDLESS_CHUNKS: {
+      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Transfer-Encoding: chunked\r\n\r\n")) return;
+      const std::string chunk = "1000\r\n" + std::string(4096, 'c') + "\r\n";
+      while (!stopping && SendAll(socket, chunk)) {
+      }
+      return;
+    }
+    case HUGE_BODY: {
+      const size_t size = 100'000'000;
+      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n")) {
+        return;
+      }
+      const std::string block(1 << 16, 'h');
+      for (size_t sent = 0; sent < size && !stopping && SendAll(socket, block); sent += block.size()) {
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
 void StandInArmory::State::ServeConnection(int socket) {
   std::string buffer;
   char chunk[4096];
@@ -136,6 +193,15 @@ void StandInArmory::State::ServeConnection(int socket) {
       continue;
     }
     const std::string request_line = buffer.substr(0, buffer.find("\r\n"));
+    std::string host;
+    for (size_t line = buffer.find("\r\n"); line != std::string::npos && line < header_end;) {
+      const size_t next = buffer.find("\r\n", line + 2);
+      const std::string header = buffer.substr(line + 2, next - line - 2);
+      if (header.size() > 5 && (header.compare(0, 5, "Host:") == 0 || header.compare(0, 5, "host:") == 0)) {
+        host = header.substr(header.find_first_not_of(' ', 5));
+      }
+      line = next;
+    }
     buffer.erase(0, header_end + 4);
     const size_t first_space = request_line.find(' ');
     const size_t second_space = request_line.find(' ', first_space + 1);
@@ -145,8 +211,13 @@ void StandInArmory::State::ServeConnection(int socket) {
       std::lock_guard lock(mutex);
       requests.push_back(path);
       targets.push_back(target);
+      hosts.push_back(host);
     }
     const Page page = Lookup(path);
+    if (page.behaviour != COMPLETE && page.behaviour != NEVER_FINISHES) {
+      ServeHostile(socket, page);
+      break;
+    }
     std::string head = "HTTP/1.1 " + std::to_string(page.status) + (page.status == 200 ? " OK" : " Not Found") +
                        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                        std::to_string(page.body.size() + (page.behaviour == NEVER_FINISHES ? 1000 : 0)) +

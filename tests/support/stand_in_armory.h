@@ -13,8 +13,13 @@
 class StandInArmory {
  public:
   enum Behaviour {
-    COMPLETE,       // the whole body
-    NEVER_FINISHES  // headers and part of the body, then silence
+    COMPLETE,         // the whole body
+    NEVER_FINISHES,   // headers and part of the body, then silence
+    REDIRECT,         // `status` (a 3xx) with the body as the Location header
+    SLOW_BODY,        // the body at two bytes a second
+    TRICKLING_HEADS,  // the status line, then one header line a second, forever
+    ENDLESS_CHUNKS,   // a chunked body that never ends, as fast as it goes
+    HUGE_BODY,        // 100 MB of body, as fast as it goes
   };
   struct Page {
     int status = 200;
@@ -37,6 +42,8 @@ class StandInArmory {
   // The request targets as they stood in the request lines (an absolute
   // URL when the request came through a proxy).
   std::vector<std::string> Targets() const;
+  // The Host header of every request, in order.
+  std::vector<std::string> Hosts() const;
   // Connections accepted so far.
   int Connections() const;
 
