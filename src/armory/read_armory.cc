@@ -32,14 +32,10 @@ bool IsRacialWeapon(const std::vector<bool>& racial_weapons, const std::string& 
 }  // namespace
 
 bool ReforgeCalculator::ReadArmory(std::string address) {
-  // Host and path. Only a leading scheme goes: one inside the realm or the
-  // name is part of the path.
-  if (address.rfind("http://", 0) == 0) address.erase(0, 7);
-  const size_t host_start = address.find_first_not_of('/');
-  if (host_start == std::string::npos) return false;
-  const size_t path_start = address.find('/', host_start);
-  const std::string host = address.substr(host_start, path_start - host_start);
-  const std::string path = path_start == std::string::npos ? "/" : address.substr(path_start);
+  const ArmoryAddress split = SplitArmoryAddress(address);
+  if (split.host.empty()) return false;
+  const std::string& host = split.host;
+  const std::string& path = split.path;
 
   platform::CHttpClientEx client;
   const ClientCloser closer(client);

@@ -114,6 +114,19 @@ std::vector<ArmoryItem> ReadItemList(std::u16string_view page) {
 
 }  // namespace
 
+ArmoryAddress SplitArmoryAddress(std::string address) {
+  // Only a leading scheme goes: one inside the realm or the name is part of
+  // the path.
+  if (address.rfind("http://", 0) == 0) address.erase(0, 7);
+  ArmoryAddress split;
+  const size_t host_start = address.find_first_not_of('/');
+  if (host_start == std::string::npos) return split;
+  const size_t path_start = address.find('/', host_start);
+  split.host = address.substr(host_start, path_start - host_start);
+  split.path = path_start == std::string::npos ? "/" : address.substr(path_start);
+  return split;
+}
+
 const char* CharacterPageProblem(std::u16string_view page) {
   if (Contains(page, u"캐릭터가 없습니다.")) return "전투정보실에 캐릭터가 없습니다.";
   if (Contains(page, u"페이지가 사라졌다")) return "전투정보실 주소가 올바르지 않습니다.";

@@ -14,6 +14,15 @@
 // text, and a marker that is missing leaves its value out (an empty
 // optional: the caller keeps what it had).
 
+// The host and the path of the character page's address (the normalised
+// address of armory.txt, with or without a leading "http://"). Empty host:
+// none.
+struct ArmoryAddress {
+  std::string host;
+  std::string path;
+};
+ArmoryAddress SplitArmoryAddress(std::string address);
+
 // The message of the first check of a character page that fires (no such
 // character, a gone page, maintenance, not a rogue), or null.
 const char* CharacterPageProblem(std::u16string_view page);

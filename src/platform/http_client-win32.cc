@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <clocale>
 #include <locale>
 #include <vector>
@@ -131,6 +132,17 @@ struct CHttpClientEx::Native {
   InternetHandle request;
   std::string host;
   uint16_t port = 80;
+  // The handles were left open after a cut body; the next page needs a new
+  // session.
+  bool abandoned = false;
+
+  bool Open() {
+    internet.Reset(InternetOpenW(L"Unknown", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!internet) return false;
+    SetTimeouts(internet.get());
+    abandoned = false;
+    return true;
+  }
 
   void CloseAll() {
     request.Reset();
@@ -167,9 +179,7 @@ CHttpClientEx::~CHttpClientEx() { Close(); }
 bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
   Close();
   if (!IsHostName(host)) return false;
-  _native->internet.Reset(InternetOpenW(L"Unknown", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (!_native->internet) return false;
-  SetTimeouts(_native->internet.get());
+  if (!_native->Open()) return false;
   _native->host = host;
   _native->port = port;
   if (!_native->ConnectionFor(false)) {
@@ -180,6 +190,7 @@ bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
 }
 
 bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
+  if (_native->abandoned && !_native->Open()) return false;
   if (!_native->internet) return false;
   const DWORD start = GetTickCount();
   std::string object_path = RequestPath(path);
@@ -223,8 +234,16 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
     std::vector<char> buffer(kMaxBodyBytes, 0);
     size_t total = 0;
     while (total < kMaxBodyBytes) {
+      // Only what has arrived is read, so that each call returns soon and
+      // the page's time is looked at between calls: some WinINet builds
+      // fill the whole buffer before a read returns, and a closed handle
+      // does not end that wait everywhere.
+      if (GetTickCount() - start >= kPageTimeoutMs) return give_up();
+      DWORD available = 0;
+      if (!InternetQueryDataAvailable(_native->request.get(), &available, 0, 0)) return give_up();
+      if (available == 0) break;
       DWORD read = 0;
-      const DWORD want = static_cast<DWORD>(kMaxBodyBytes - total);
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(available, kMaxBodyBytes - total));
       if (!InternetReadFile(_native->request.get(), buffer.data() + total, want, &read)) return give_up();
       if (read == 0) break;
       total += read;
@@ -234,11 +253,15 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
       return false;
     }
     if (total == kMaxBodyBytes) {
-      // The rest of the body is not wanted: closing the connections keeps
-      // WinINet from reading it to the end.
-      _native->request.Reset();
-      _native->secure_connect.Reset();
-      _native->connect.Reset();
+      // The rest of the body is not wanted, but closing the request makes
+      // WinINet read it to the end to reuse the connection, which for an
+      // endless body never ends. The session is left open instead (until
+      // the process ends) and the next page opens a new one.
+      _native->request.Release();
+      _native->secure_connect.Release();
+      _native->connect.Release();
+      _native->internet.Release();
+      _native->abandoned = true;
     }
     page = Utf8ToUtf16(std::string_view(buffer.data(), total));
     const size_t nul = page.find(u'\0');

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <sstream>
 
@@ -161,6 +164,93 @@ TEST(AdvancedModeTest, FullSearchKeyTakesABool) {
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : USE_FULL_SEARCH 구문에 잘못된 값이 설정되어 있습니다.\n"));
 }
+
+// Files as an attacker or an accident leaves them. Each ends at once with
+// one message and 255, or with the plan.
+TEST(AdvancedModeTest, HostileSettingsFiles) {
+  const std::string title = U8("Tamsel의 도적 재연마 계산기 v0.8\n");
+  const std::string gear = "GEAR_TYPE = 머리\nSTAT_CRI = 100\nSTAT_HAS = 50\n";
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    int status;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"advanced.txt is a folder", [](const TempDir& d) { std::filesystem::create_directories(d.path() / "setting/advanced.txt"); },
+       255, U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
+      {"cache.txt is a folder",
+       [&](const TempDir& d) {
+         d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\n" + gear);
+         std::filesystem::create_directories(d.path() / "setting/cache.txt");
+       },
+       0, U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")},
+      {"an empty file", [](const TempDir& d) { d.Write("setting/advanced.txt", ""); }, 255,
+       U8("ERROR : 장비 정보가 없습니다.\n")},
+      {"no item blocks", [](const TempDir& d) { d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\n"); }, 255,
+       U8("ERROR : 장비 정보가 없습니다.\n")},
+      {"CR line ends",
+       [&](const TempDir& d) {
+         d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\rSTAT_WEIGHT_HIT_X = 2\r" + gear);
+       },
+       255, U8("ERROR : STAT_WEIGHT_HIT_X 잘못된 구문 설정입니다.\n")},
+      {"CR line ends, a plan",
+       [&](const TempDir& d) {
+         std::string text = "STAT_WEIGHT_CRI = 1\nSTAT_WEIGHT_HAS = 2\n" + gear;
+         std::replace(text.begin(), text.end(), '\n', '\r');
+         d.Write("setting/advanced.txt", text);
+       },
+       0, U8("최대 EP : 200.00 (")},
+      {"an amount no character has", [&](const TempDir& d) { d.Write("setting/advanced.txt", gear + "STAT_MAS = 3.4028235e38\n"); },
+       255, U8("ERROR : STAT_MAS 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"a weight no tree has", [&](const TempDir& d) { d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 20000\n" + gear); },
+       255, U8("ERROR : STAT_WEIGHT_CRI 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"a file over 16 MiB",
+       [&](const TempDir& d) {
+         d.Write("setting/advanced.txt", gear + "// " + std::string(17u << 20, 'x') + "\n");
+       },
+       255, U8("ERROR : setting/advanced.txt 파일이 너무 큽니다.\n")},
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+      {"cache.txt is a FIFO",
+       [&](const TempDir& d) {
+         d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\n" + gear);
+         ASSERT_EQ(mkfifo((d.path() / "setting/cache.txt").c_str(), 0600), 0);
+       },
+       0, U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")},
+      {"advanced.txt links to /dev/zero",
+       [](const TempDir& d) {
+         std::filesystem::create_directories(d.path() / "setting");
+         std::filesystem::create_symlink("/dev/zero", d.path() / "setting/advanced.txt");
+       },
+       255, U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, c.status) << run.output;
+    EXPECT_EQ(run.output.rfind(title, 0), 0u) << run.output;
+    EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+  }
+}
+
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+// A closed pipe on standard output does not end the run before output.txt.
+TEST(AdvancedModeTest, ClosedOutputPipeStillWritesThePlan) {
+  TempDir dir;
+  std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
+                        dir.path() / "setting", std::filesystem::copy_options::recursive);
+  dir.Write("setting/cache.txt", "");
+  const std::string command = "cd '" + dir.path().string() + "' && { timeout 300 " REFORGE_TOOL_COMMAND
+                              " </dev/null; echo $? >status; } | head -c 10 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.path() / "status"), "0\n");
+  EXPECT_EQ(ReadToolFile(dir.path() / "output.txt"),
+            ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "expected_output.txt"));
+}
+#endif
 
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;

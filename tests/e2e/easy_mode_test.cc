@@ -201,3 +201,112 @@ TEST_F(EasyModeTest, Failures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hostile armory behind the proxy: every case ends with a message and
+// 255, or with a plan, and every request the stand-in saw named the
+// armory's host.
+struct HostileCase {
+  const char* name;
+  std::string path;  // where `page` stands; empty: every page is honest
+  StandInArmory::Page page;
+  int status;
+  std::string shown;
+  std::string hit = "1300";  // the character page's hit rating
+};
+
+// The Host header of a request to the armory: its name, with the https
+// port for the tunnel that WinINet asks a proxy for.
+bool IsArmoryHost(const std::string& host) {
+  return host == "armory.korea.example" || host == "armory.korea.example:443";
+}
+
+TEST_F(EasyModeTest, HostileArmory) {
+  const std::string failed = U8("ERROR : 전투정보실 요청 실패\n");
+  // Built one by one: GCC 12 warns wrongly about the strings of a braced
+  // list of these.
+  std::vector<HostileCase> cases;
+  const auto add = [&cases](const char* name, const std::string& path, StandInArmory::Page page, int status,
+                            const std::string& shown, const std::string& hit = "1300") {
+    cases.push_back(HostileCase{name, path, std::move(page), status, shown, hit});
+  };
+  const auto redirect = [](int status, const std::string& location) {
+    return StandInArmory::Page{status, location, StandInArmory::REDIRECT};
+  };
+  const auto behaving = [](StandInArmory::Behaviour behaviour) { return StandInArmory::Page{200, "", behaviour}; };
+  add("redirect to another host", "/wow/ko/item/22", redirect(302, "http://evil.example.net/x"), 255, failed);
+  add("redirect to another port", "/wow/ko/item/22", redirect(301, "http://armory.korea.example:8080/x"), 255, failed);
+  add("redirect loop", "/wow/ko/item/22", redirect(302, "/wow/ko/item/22"), 255, failed);
+  // Followed, to the armory itself: libcurl goes there directly (no
+  // https_proxy is set), where the name does not resolve; WinINet asks the
+  // proxy for a tunnel, which the stand-in does not give. Either way the
+  // page fails.
+  add("redirect to https", "/wow/ko/item/22", redirect(302, "https://armory.korea.example/x"), -1, "");
+  add("endless chunked body", "/wow/ko/item/22", behaving(StandInArmory::ENDLESS_CHUNKS), 0, "");
+  add("100 MB body", "/wow/ko/item/22", behaving(StandInArmory::HUGE_BODY), 0, "");
+  add("a rating of 9e99", "", {}, 0, U8("현재 적중 : 0 /"), "9e99");
+  add("a label with escape sequences", "/wow/ko/item/22",
+      Utf8Page(armory_pages::ItemPage("바람의 목걸이", "\x1b]0;owned\x07\x1b[2J목", {"적중도 <span>100</span>"})), 0,
+      U8("\n]0;owned[2J목"));  // the printable rest of the sequences stays
+
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInArmory armory;
+    Character character = _character;
+    character.hit = c.hit;
+    for (const std::string& path : {std::string("/wow/ko/item/11"), std::string("/wow/ko/item/22"),
+                                    std::string("/wow/ko/item/33"), std::string("/wow/ko/item/44")}) {
+      armory.Serve(path, Utf8Page(armory_pages::ItemPage("x", "머리", {"치명타 <span>10</span>"})));
+    }
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+    armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+    if (!c.path.empty()) armory.Serve(c.path, c.page);
+    const ToolRun run = RunTool(_dir.path(), armory.ProxyUrl());
+    if (c.status >= 0) {
+      EXPECT_EQ(run.status, c.status) << run.output;
+    }
+    EXPECT_TRUE(run.status == 0 || run.status == 255) << run.output;
+    EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.output.find('\x07'), std::string::npos);
+    EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt").find('\x1b'), std::string::npos);
+    for (const std::string& host : armory.Hosts()) EXPECT_TRUE(IsArmoryHost(host)) << host;
+  }
+}
+
+// "http://" inside the realm or the name is part of the path: every
+// request still goes to the armory's host.
+TEST_F(EasyModeTest, SchemeInsideTheAddressStaysInThePath) {
+  _dir.Write("armory.txt", std::string(kArmoryHost) + "/wow/ko/character/http://evil.example.net/name\n");
+  // The normalised address: the page segment is the name's place.
+  const ToolRun run = Run();
+  EXPECT_EQ(run.status, 255) << run.output;
+  ASSERT_FALSE(_armory.Hosts().empty());
+  for (const std::string& host : _armory.Hosts()) EXPECT_EQ(host, "armory.korea.example");
+  EXPECT_EQ(_armory.Requests()[0], "/wow/ko/character/http://evil.example.net/advanced");
+}
+
+TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
+  _character.slots.clear();
+  Serve();
+  const ToolRun run = Run();
+  EXPECT_EQ(run.status, 255) << run.output;
+  EXPECT_NE(run.output.find(U8("ERROR : 장비 정보가 없습니다.\n")), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(U8("최대 EP")), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An item page at two bytes a second would take minutes: the page ends at
+// its 30-second limit, and the run with the request failure.
+TEST_F(EasyModeTest, SlowPageEndsAtItsTimeLimit) {
+  _armory.Serve("/wow/ko/item/22", {200, std::string(400, 'b'), StandInArmory::SLOW_BODY});
+  const ToolRun run = Run();
+  EXPECT_EQ(run.status, 255) << run.output;
+  EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
+}
+
+}  // namespace

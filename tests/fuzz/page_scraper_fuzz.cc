@@ -13,7 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CharacterPageProblem(page);
   ReadTalentGroups(page, "armory.korea.example/wow/ko/character/realm/name/advanced");
   ReadPrecision(page);
-  ReadCharacter(page);
+  // The item pass as ReadArmory makes it, the page standing for every
+  // item page.
+  const CharacterSheet sheet = ReadCharacter(page);
+  for (size_t i = 0; i < sheet.items.size() && i < 32; ++i) {
+    ItemPageLabel(page, sheet.items[i]._name);
+    ItemPageEffects(page);
+  }
+  // The same bytes as an armory address.
+  const ArmoryAddress address = SplitArmoryAddress(bytes);
+  if (!address.host.empty() && address.host.find('/') != std::string::npos) __builtin_trap();
 
   // The item name is the page's first line, so that the label search finds
   // it more than once.

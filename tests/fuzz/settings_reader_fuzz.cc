@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     calculator.PrepareSearch();
     if (calculator._case_count <= 4096) {
       for (uint64_t i = 0; i < calculator._case_count; ++i) calculator.Evaluate(i);
+      // And the exact search, on one worker.
+      calculator._thread_count = 1;
+      calculator.Search();
     }
   }
   calculator.LoadCache(file);
