@@ -12,7 +12,6 @@ namespace {
 constexpr uint64_t kMinUnits = 4096;
 
 constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
-constexpr double kDoubleUnit = 0x1p-53;  // double rounding, relative
 constexpr double kFloatExactLimit = 0x1p24;
 // Nodes a search counts before it adds them to the shared count.
 constexpr uint64_t kVisitBatch = 1024;
@@ -100,7 +99,7 @@ ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep, uin
   }
   OrderItems();
   PrepareBounds();
-  ComputeMargin(calculator);
+  ComputeMargin();
   if (_usable) MarkDominated();
 }
 
@@ -252,8 +251,8 @@ void ExactSearch::PrepareBounds() {
 // every weight w = m 2^e in use such that m times the largest value it
 // multiplies fits 24 bits and Sigma fits 24 bits above the smallest e, so
 // that every product and every partial sum is a float.
-void ExactSearch::ComputeMargin(const ReforgeCalculator& calculator) {
-  (void)calculator;
+void ExactSearch::ComputeMargin() {
+
   const size_t n = _items.size();
   const float* const w = _params.weight;
   double sum_bound[kStatCount] = {};

@@ -90,7 +90,7 @@ class ExactSearch final : public SearchEngine {
 
   void OrderItems();
   void PrepareBounds();
-  void ComputeMargin(const ReforgeCalculator& calculator);
+  void ComputeMargin();
   void MarkDominated();
   double HitEp(double hit) const;
   double ExpEp(double exp) const;
