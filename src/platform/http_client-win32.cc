@@ -2,6 +2,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <locale>
 #include <vector>
@@ -52,51 +53,71 @@ void SetTimeouts(HINTERNET handle) {
   InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, 4);
 }
 
-// Closes a request handle when a page takes longer than its time: WinINet
-// has no limit for a whole request, and a server that trickles its
-// headers or its body holds every call for as long as it likes. Closing
-// the handle from another thread ends the call that waits on it.
-class Watchdog {
- public:
-  Watchdog(HINTERNET request, DWORD timeout_ms)
-      : _request(request), _timeout_ms(timeout_ms), _stop(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    if (_stop) _thread = CreateThread(nullptr, 0, &Watchdog::Watch, this, 0, nullptr);
-  }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-  ~Watchdog() { Disarm(); }
+// One request, sent and read on a thread of its own, so that the page's
+// time limit holds whatever the server does: WinINet has no limit for a
+// whole request, a server that trickles its headers holds HttpSendRequest
+// for as long as it likes, and closing the handle does not end that wait
+// under every WinINet. When the time runs out the caller leaves; the
+// thread and the handles it uses end whenever the call returns, and the
+// state goes with the last of the two.
+struct Transfer {
+  HINTERNET request = nullptr;
+  HANDLE done = nullptr;
+  std::atomic<int> owners{2};
+  // Results, read by the caller only after `done`.
+  bool sent = false;
+  bool read_ok = false;
+  DWORD status = 0;
+  std::string location;
+  std::vector<char> body;
+  size_t total = 0;
 
-  // Ends the watch; true when the time ran out and the handle was closed.
-  bool Disarm() {
-    if (_thread) {
-      SetEvent(_stop);
-      WaitForSingleObject(_thread, INFINITE);
-      CloseHandle(_thread);
-      _thread = nullptr;
+  void Release() {
+    if (--owners == 0) {
+      if (request) InternetCloseHandle(request);
+      if (done) CloseHandle(done);
+      delete this;
     }
-    if (_stop) {
-      CloseHandle(_stop);
-      _stop = nullptr;
-    }
-    return _fired;
   }
-
- private:
-  static DWORD WINAPI Watch(void* argument) {
-    Watchdog* const self = static_cast<Watchdog*>(argument);
-    if (WaitForSingleObject(self->_stop, self->_timeout_ms) == WAIT_TIMEOUT) {
-      self->_fired = true;
-      InternetCloseHandle(self->_request);
-    }
-    return 0;
-  }
-
-  HINTERNET _request;
-  DWORD _timeout_ms;
-  HANDLE _stop;
-  HANDLE _thread = nullptr;
-  volatile bool _fired = false;
 };
+
+DWORD StatusCode(HINTERNET request);
+std::string Location(HINTERNET request);
+
+DWORD WINAPI RunTransfer(void* argument) {
+  Transfer* const t = static_cast<Transfer*>(argument);
+  t->sent = HttpSendRequestW(t->request, nullptr, 0, nullptr, 0) != FALSE;
+  if (t->sent) {
+    t->status = StatusCode(t->request);
+    if (t->status >= 300 && t->status < 400) {
+      t->location = Location(t->request);
+      t->read_ok = true;
+    } else {
+      t->body.assign(CHttpClientEx::kMaxBodyBytes, 0);
+      t->read_ok = true;
+      while (t->total < CHttpClientEx::kMaxBodyBytes) {
+        // Only what has arrived, so that a call returns soon.
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(t->request, &available, 0, 0)) {
+          t->read_ok = false;
+          break;
+        }
+        if (available == 0) break;
+        DWORD read = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, CHttpClientEx::kMaxBodyBytes - t->total));
+        if (!InternetReadFile(t->request, t->body.data() + t->total, want, &read)) {
+          t->read_ok = false;
+          break;
+        }
+        if (read == 0) break;
+        t->total += read;
+      }
+    }
+  }
+  SetEvent(t->done);
+  t->Release();
+  return 0;
+}
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -129,7 +150,6 @@ struct CHttpClientEx::Native {
   InternetHandle internet;
   InternetHandle connect;         // http, on the port Connect gave
   InternetHandle secure_connect;  // https, made for a redirect that asks for it
-  InternetHandle request;
   std::string host;
   uint16_t port = 80;
   // The handles were left open after a cut body; the next page needs a new
@@ -145,7 +165,6 @@ struct CHttpClientEx::Native {
   }
 
   void CloseAll() {
-    request.Reset();
     secure_connect.Reset();
     connect.Reset();
     internet.Reset();
@@ -205,68 +224,60 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
     // the user's disk cache.
     const DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD |
                         INTERNET_FLAG_PRAGMA_NOCACHE | (secure ? INTERNET_FLAG_SECURE : 0);
-    _native->request.Reset(HttpOpenRequestW(connection, nullptr, object.c_str(), nullptr, nullptr, nullptr, flags, 0));
-    if (!_native->request) return false;
-    SetTimeouts(_native->request.get());
-    Watchdog watchdog(_native->request.get(), kPageTimeoutMs - elapsed);
-    const auto give_up = [&] {
-      // A handle the watchdog closed must not be closed again.
-      if (watchdog.Disarm()) _native->request.Release();
-      _native->request.Reset();
-      return false;
-    };
-    if (!HttpSendRequestW(_native->request.get(), nullptr, 0, nullptr, 0)) return give_up();
-    const DWORD status = StatusCode(_native->request.get());
-    if (status >= 300 && status < 400) {
-      RedirectTarget target;
-      const std::string location = Location(_native->request.get());
-      if (location.empty()) return give_up();
-      if (redirects >= kMaxRedirects || !AcceptRedirect(location, _native->host, secure, target)) return give_up();
-      if (watchdog.Disarm()) {
-        _native->request.Release();
-        return false;
-      }
-      _native->request.Reset();
-      secure = target.secure;
-      object_path = RequestPath(target.path);
-      continue;
-    }
-    std::vector<char> buffer(kMaxBodyBytes, 0);
-    size_t total = 0;
-    while (total < kMaxBodyBytes) {
-      // Only what has arrived is read, so that each call returns soon and
-      // the page's time is looked at between calls: some WinINet builds
-      // fill the whole buffer before a read returns, and a closed handle
-      // does not end that wait everywhere.
-      if (GetTickCount() - start >= kPageTimeoutMs) return give_up();
-      DWORD available = 0;
-      if (!InternetQueryDataAvailable(_native->request.get(), &available, 0, 0)) return give_up();
-      if (available == 0) break;
-      DWORD read = 0;
-      const DWORD want = static_cast<DWORD>(std::min<size_t>(available, kMaxBodyBytes - total));
-      if (!InternetReadFile(_native->request.get(), buffer.data() + total, want, &read)) return give_up();
-      if (read == 0) break;
-      total += read;
-    }
-    if (watchdog.Disarm()) {
-      _native->request.Release();
+    const HINTERNET request = HttpOpenRequestW(connection, nullptr, object.c_str(), nullptr, nullptr, nullptr, flags, 0);
+    if (!request) return false;
+    SetTimeouts(request);
+    Transfer* const transfer = new Transfer;
+    transfer->request = request;
+    transfer->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = transfer->done ? CreateThread(nullptr, 0, &RunTransfer, transfer, 0, nullptr) : nullptr;
+    if (!thread) {
+      transfer->owners = 1;
+      transfer->Release();
       return false;
     }
-    if (total == kMaxBodyBytes) {
+    CloseHandle(thread);
+    const bool finished = WaitForSingleObject(transfer->done, kPageTimeoutMs - elapsed) == WAIT_OBJECT_0;
+    if (!finished) {
+      // The thread still uses the request, and through it the session:
+      // both are left to it, and the next page opens a new session.
+      _native->connect.Release();
+      _native->secure_connect.Release();
+      _native->internet.Release();
+      _native->abandoned = true;
+      transfer->Release();
+      return false;
+    }
+    const Transfer& t = *transfer;
+    bool ok = t.sent && t.read_ok;
+    bool redirected = false;
+    RedirectTarget target;
+    if (ok && t.status >= 300 && t.status < 400) {
+      ok = !t.location.empty() && redirects < kMaxRedirects && AcceptRedirect(t.location, _native->host, secure, target);
+      redirected = ok;
+    } else if (ok) {
+      page = Utf8ToUtf16(std::string_view(t.body.data(), t.total));
+      const size_t nul = page.find(u'\0');
+      if (nul != std::u16string::npos) page.resize(nul);
+    }
+    const bool cut = t.total == kMaxBodyBytes;
+    if (cut) {
       // The rest of the body is not wanted, but closing the request makes
       // WinINet read it to the end to reuse the connection, which for an
       // endless body never ends. The session is left open instead (until
       // the process ends) and the next page opens a new one.
-      _native->request.Release();
-      _native->secure_connect.Release();
+      transfer->request = nullptr;
       _native->connect.Release();
+      _native->secure_connect.Release();
       _native->internet.Release();
       _native->abandoned = true;
     }
-    page = Utf8ToUtf16(std::string_view(buffer.data(), total));
-    const size_t nul = page.find(u'\0');
-    if (nul != std::u16string::npos) page.resize(nul);
-    return true;
+    transfer->Release();
+    if (!ok) return false;
+    if (!redirected) return true;
+    if (cut && !_native->Open()) return false;
+    secure = target.secure;
+    object_path = RequestPath(target.path);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "armory/armory_host.h"
 #include "core/reforge_calculator.h"
 #include "e2e/run_tool.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"
 #include "support/stand_in_armory.h"
@@ -303,10 +304,31 @@ namespace {
 // An item page at two bytes a second would take minutes: the page ends at
 // its 30-second limit, and the run with the request failure.
 TEST_F(EasyModeTest, SlowPageEndsAtItsTimeLimit) {
-  _armory.Serve("/wow/ko/item/22", {200, std::string(400, 'b'), StandInArmory::SLOW_BODY});
+  for (const StandInArmory::Behaviour behaviour : {StandInArmory::SLOW_BODY, StandInArmory::TRICKLING_HEADS}) {
+    SCOPED_TRACE(behaviour);
+    StandInArmory armory;
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(_character)));
+    armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+    armory.Serve("/wow/ko/item/11", {200, std::string(400, 'b'), behaviour});
+    const uint32_t start = platform::MillisecondClock();
+    const ToolRun run = RunTool(_dir.path(), armory.ProxyUrl());
+    EXPECT_LT(platform::MillisecondClock() - start, 60000u);
+    EXPECT_EQ(run.status, 255) << run.output;
+    EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
+  }
+}
+
+// A character page of nothing but item-list markers is read at once.
+TEST_F(EasyModeTest, PageOfMarkers) {
+  std::string page = "<html>도적 summary-inventory ";
+  for (int i = 0; i < 80000; ++i) page += "data-id href ";
+  _armory.Serve(kCharacterPath, Utf8Page(page));
+  const uint32_t start = platform::MillisecondClock();
   const ToolRun run = Run();
+  EXPECT_LT(platform::MillisecondClock() - start, 20000u);
   EXPECT_EQ(run.status, 255) << run.output;
-  EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
+  // Read whole, it names no active talent tree either.
+  EXPECT_NE(run.output.find(U8("ERROR : 활성화된 주 특성이 없습니다.\n")), std::string::npos) << run.output;
 }
 
 }  // namespace
