@@ -38,6 +38,12 @@ TEST(TextTest, Utf8ToCp949FailsOnWhatCp949CannotHold) {
   EXPECT_EQ(platform::Utf8ToCp949(""), std::optional<std::string>(""));
 }
 
+TEST(TextTest, WithoutControlsKeepsLineFeedsAndEveryCp949Character) {
+  EXPECT_EQ(platform::WithoutControls("a\x1b]0;t\x07\x1b[2Jb\r\n\tc\x7f\x01"), "a]0;t[2Jb\nc");
+  // Lead and trail bytes of two-byte characters are never control bytes.
+  EXPECT_EQ(platform::WithoutControls("한글\x81\x41\xfe\xfe"), "한글\x81\x41\xfe\xfe");
+}
+
 TEST(TextTest, Utf8ToUtf16MarksMalformedSequences) {
   EXPECT_EQ(platform::Utf8ToUtf16(U8("한 \U0001F600")), u"한 \U0001F600");
   EXPECT_EQ(platform::Utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");

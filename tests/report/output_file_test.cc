@@ -5,34 +5,21 @@
 #include <filesystem>
 
 #include "platform/text.h"
-#include "support/error_sink.h"
-#include "support/recording_console.h"
-#include "support/search_fixture.h"
+#include "support/plan_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class OutputFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Errors().clear();
-    _c._console = &_console;
-    _c._error_callback = RecordError;
-    Equipment head = Item({{STAT_CRI, 100}, {STAT_MAS, 50}});
-    head._gear_type = "머리";
-    Equipment belt = Item({{STAT_HIT, 10}, {STAT_CRI, 10}}, 1, STAT_HAS);
-    belt._gear_type = "허리";
-    _c._equipment_vect = {head, belt};
-    _c._best_equipment_vect = _c._equipment_vect;
-  }
+using OutputFileTest = PlanFixture;
 
-  RecordingConsole _console;
-  ReforgeCalculator _c;
-};
-
-const char* const kPlanText =
-    "머리      재연마 안함\n"
-    "허리      치명 -> 가속\n";
+TEST_F(OutputFileTest, LabelsLoseTheirControlCharacters) {
+  TempDir dir;
+  _c._best_equipment_vect[0]._gear_type = "\x1b]0;x\x07머리";
+  const std::string file = (dir.path() / "output.txt").string();
+  ASSERT_TRUE(WriteResult(file, _c));
+  EXPECT_EQ(ReadFile(file).find('\x1b'), std::string::npos);
+  EXPECT_NE(ReadFile(file).find(platform::ToFileText("]0;x머리")), std::string::npos);
+}
 
 TEST_F(OutputFileTest, WriteResultReplacesTheFile) {
   TempDir dir;
