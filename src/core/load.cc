@@ -3,7 +3,8 @@
 
 bool ReforgeCalculator::Load() {
   if (!LoadAdvancedOption("setting/advanced.txt")) return false;
-  _cache_loaded = LoadCache("setting/cache.txt");
+  // The cache stands in for item pages, which only easy mode reads.
+  if (_use_easy_option) _cache_loaded = LoadCache("setting/cache.txt");
   if (_use_easy_option) {
     if (!LoadArmoryAddress("armory.txt")) return false;
     if (!LoadWeight("setting/ep.txt")) return false;

@@ -20,12 +20,18 @@ std::vector<size_t> SegmentStarts(const std::string& text) {
 
 bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
   const SettingsFile file = ReadSettingsFile(file_name);
-  if (file.status == SettingsFileStatus::kTooLarge) ReportError(file_name + " 파일이 너무 큽니다.");
-  if (file.status != SettingsFileStatus::kRead) return false;
+  if (file.status != SettingsFileStatus::kRead) {
+    ReportError(file_name + (file.status == SettingsFileStatus::kTooLarge ? " 파일이 너무 큽니다."
+                                                                          : " 파일을 열 수 없습니다."));
+    return false;
+  }
   const std::string text = WithLfLineEnds(file.bytes);
   const std::string line = text.substr(0, text.find('\n'));
   _armory_address = line;
-  if (line.empty()) return false;
+  if (line.empty()) {
+    ReportError(file_name + "에 전투정보실 주소가 없습니다.");
+    return false;
+  }
 
   const std::string prefix = std::string(kArmoryHost) + "/wow/ko/character/";
   const size_t found = line.find(prefix);

@@ -179,12 +179,12 @@ TEST(AdvancedModeTest, HostileSettingsFiles) {
   const std::vector<Case> cases = {
       {"advanced.txt is a folder", [](const TempDir& d) { std::filesystem::create_directories(d.path() / "setting/advanced.txt"); },
        255, U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
-      {"cache.txt is a folder",
+      {"cache.txt is a folder, which advanced mode does not read",
        [&](const TempDir& d) {
          d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\n" + gear);
          std::filesystem::create_directories(d.path() / "setting/cache.txt");
        },
-       0, U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")},
+       0, U8("최대 EP : 100.00 (")},
       {"an empty file", [](const TempDir& d) { d.Write("setting/advanced.txt", ""); }, 255,
        U8("ERROR : 장비 정보가 없습니다.\n")},
       {"no item blocks", [](const TempDir& d) { d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\n"); }, 255,
@@ -211,12 +211,12 @@ TEST(AdvancedModeTest, HostileSettingsFiles) {
        },
        255, U8("ERROR : setting/advanced.txt 파일이 너무 큽니다.\n")},
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
-      {"cache.txt is a FIFO",
+      {"advanced.txt is a FIFO",
        [&](const TempDir& d) {
-         d.Write("setting/advanced.txt", "STAT_WEIGHT_CRI = 1\n" + gear);
-         ASSERT_EQ(mkfifo((d.path() / "setting/cache.txt").c_str(), 0600), 0);
+         std::filesystem::create_directories(d.path() / "setting");
+         ASSERT_EQ(mkfifo((d.path() / "setting/advanced.txt").c_str(), 0600), 0);
        },
-       0, U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")},
+       255, U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
       {"advanced.txt links to /dev/zero",
        [](const TempDir& d) {
          std::filesystem::create_directories(d.path() / "setting");
@@ -252,6 +252,45 @@ TEST(AdvancedModeTest, ClosedOutputPipeStillWritesThePlan) {
 }
 #endif
 
+// Without arguments the tool runs in the working folder; the other forms
+// touch no file and wait for no key.
+TEST(AdvancedModeTest, CommandLine) {
+  const std::filesystem::path data = std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4";
+  const struct {
+    std::string arguments;
+    int status;
+    std::string starts;
+  } cases[] = {
+      {"--help", 0, U8("사용법: reforge [작업 폴더]\n")},
+      {"-h", 0, U8("사용법: reforge [작업 폴더]\n")},
+      {"/?", 0, U8("사용법: reforge [작업 폴더]\n")},
+      {"--version", 0, U8("Tamsel의 도적 재연마 계산기 v0.8\n")},
+      {"work", 0, U8("Tamsel의 도적 재연마 계산기 v0.8\n")},
+      {"no-such-folder", 2, U8("no-such-folder: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
+      {"--frobnicate", 2, U8("--frobnicate: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
+      {"work work", 2, U8("인수가 너무 많습니다. (reforge --help: 사용법)\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "work");
+    std::filesystem::copy(data / "setting", dir.path() / "work" / "setting", std::filesystem::copy_options::recursive);
+    dir.Write("keys", "k");
+    const std::string command = "cd '" + dir.path().string() + "' && timeout 300 " REFORGE_TOOL_COMMAND " " +
+                                c.arguments + " <keys >out 2>&1; echo $? >status";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile(dir.path() / "status"), std::to_string(c.status) + "\n");
+    const std::string output = ToolText(ReadFile(dir.path() / "out"));
+    EXPECT_EQ(output.rfind(c.starts, 0), 0u) << output;
+    const bool ran = c.arguments == "work";
+    EXPECT_EQ(std::filesystem::exists(dir.path() / "work" / "output.txt"), ran);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
+    if (ran) {
+      EXPECT_EQ(ReadToolFile(dir.path() / "work" / "output.txt"), ReadFile(data / "expected_output.txt"));
+    }
+  }
+}
+
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;
   std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
@@ -263,7 +302,9 @@ TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   ASSERT_GE(run.output.size(), tail.size());
   EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
   EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 2359296\n")), std::string::npos);
-  EXPECT_EQ(run.output.find(U8("최대 EP")), std::string::npos);
+  // The plan and the result line are still shown, before the failure.
+  EXPECT_NE(run.output.find(U8("최대 EP : 10968.66 (")), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(U8("머리      ")), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -148,7 +148,10 @@ TEST_F(EasyModeTest, Failures) {
     std::string message;  // empty: nothing after the title
   };
   const std::vector<Case> cases = {
-      {"no armory.txt", [](EasyModeTest& t) { std::filesystem::remove(t._dir.path() / "armory.txt"); }, ""},
+      {"no armory.txt", [](EasyModeTest& t) { std::filesystem::remove(t._dir.path() / "armory.txt"); },
+       U8("ERROR : armory.txt 파일을 열 수 없습니다.\n")},
+      {"empty armory.txt", [](EasyModeTest& t) { t._dir.Write("armory.txt", "\nhttp://x\n"); },
+       U8("ERROR : armory.txt에 전투정보실 주소가 없습니다.\n")},
       {"bad address",
        [](EasyModeTest& t) { t._dir.Write("armory.txt", "http://elsewhere.example/wow/ko/character/a/b\n"); },
        U8("ERROR : http://elsewhere.example/wow/ko/character/a/b / 잘못된 전투정보실 주소입니다.\n")},
@@ -194,8 +197,8 @@ TEST_F(EasyModeTest, Failures) {
     EXPECT_TRUE(run.output.size() >= c.message.size() &&
                 run.output.compare(run.output.size() - c.message.size(), c.message.size(), c.message) == 0)
         << run.output;
-    if (c.message.empty()) {
-      EXPECT_EQ(run.output, title + cache);
+    if (std::string(c.name).find("armory.txt") != std::string::npos) {
+      EXPECT_EQ(run.output, title + cache + c.message);
     }
     EXPECT_EQ(run.output.find(U8("재연마 경우의 수")), std::string::npos);
   }

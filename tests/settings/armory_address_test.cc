@@ -48,9 +48,12 @@ TEST(LoadArmoryAddressTest, UnusableFiles) {
   ReforgeCalculator c;
   Errors().clear();
   c._error_callback = RecordError;
-  EXPECT_FALSE(c.LoadArmoryAddress((dir.path() / "none.txt").string()));
-  EXPECT_FALSE(c.LoadArmoryAddress(dir.Write("empty.txt", "\nhttp://x\n")));
-  EXPECT_TRUE(Errors().empty());  // neither is reported
+  const std::string none = (dir.path() / "none.txt").string();
+  EXPECT_FALSE(c.LoadArmoryAddress(none));
+  const std::string empty = dir.Write("empty.txt", "\nhttp://x\n");
+  EXPECT_FALSE(c.LoadArmoryAddress(empty));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{none + " 파일을 열 수 없습니다.", empty + "에 전투정보실 주소가 없습니다."}));
+  Errors().clear();
   const std::string other = "http://other.example/wow/ko/character/a/b 100%";
   EXPECT_FALSE(c.LoadArmoryAddress(dir.Write("other.txt", other)));
   EXPECT_EQ(Errors(), (std::vector<std::string>{other + " / 잘못된 전투정보실 주소입니다."}));
