@@ -12,7 +12,8 @@ namespace platform {
 
 // A console text attribute as a select-graphic-rendition sequence. The
 // console's bit order (blue 1, green 2, red 4) is the reverse of ANSI's;
-// intensity 8 picks the bright colours; 0x07 resets.
+// intensity 8 picks the bright colours; 0x07 resets; 0x0F (bright white)
+// is bold in the terminal's own colour.
 std::string AnsiColour(uint16_t attribute);
 
 // The moves from `from` to `to`: rows up or down relative to the cursor

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/ansi.h"
@@ -30,7 +31,12 @@ void WriteAll(int fd, std::string_view bytes) {
 // scrolls.
 class PosixConsole final : public Console {
  public:
-  PosixConsole() : _output_is_terminal(isatty(STDOUT_FILENO) == 1), _input_is_terminal(isatty(STDIN_FILENO) == 1) {
+  // Escape sequences only go to a terminal that understands them (TERM=dumb
+  // does not); colours not where NO_COLOR is set, to anything.
+  PosixConsole()
+      : _output_is_terminal(isatty(STDOUT_FILENO) == 1 && !IsDumbTerminal()),
+        _colours(_output_is_terminal && std::getenv("NO_COLOR") == nullptr),
+        _input_is_terminal(isatty(STDIN_FILENO) == 1) {
     // A closed pipe on standard output (`reforge | head -c 10`) must not
     // end the run before output.txt is written: writes then fail quietly.
     signal(SIGPIPE, SIG_IGN);
@@ -43,7 +49,7 @@ class PosixConsole final : public Console {
   }
 
   void SetAttribute(uint16_t attribute) override {
-    if (_output_is_terminal) WriteAll(STDOUT_FILENO, AnsiColour(attribute));
+    if (_colours) WriteAll(STDOUT_FILENO, AnsiColour(attribute));
   }
 
   std::optional<CursorPosition> GetCursor() override {
@@ -79,7 +85,13 @@ class PosixConsole final : public Console {
   }
 
  private:
+  static bool IsDumbTerminal() {
+    const char* const term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term) == "dumb";
+  }
+
   const bool _output_is_terminal;
+  const bool _colours;
   const bool _input_is_terminal;
   CursorPosition _position;
 };

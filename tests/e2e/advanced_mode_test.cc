@@ -291,6 +291,50 @@ TEST(AdvancedModeTest, CommandLine) {
   }
 }
 
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+// The tool on a terminal (a pseudo-terminal from script(1)): colours and
+// cursor moves by default, bright white as bold; NO_COLOR leaves the
+// colours out, TERM=dumb every escape sequence.
+TEST(AdvancedModeTest, TerminalConventions) {
+  const struct {
+    std::string environment;
+    bool colours, moves;
+  } cases[] = {
+      {"TERM=xterm", true, true},
+      {"TERM=xterm NO_COLOR=1", false, true},
+      {"TERM=dumb", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TempDir dir;
+    std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
+                          dir.path() / "setting", std::filesystem::copy_options::recursive);
+    const std::string command = "cd '" + dir.path().string() + "' && printf k | timeout 60 env " + c.environment +
+                                " script -qec " REFORGE_TOOL_COMMAND " /dev/null >out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string output = ReadFile(dir.path() / "out");
+    EXPECT_EQ(output.find(U8("\x1b[0;1mTamsel의 도적 재연마 계산기 v0.8")) != std::string::npos, c.colours);
+    EXPECT_EQ(output.find("\x1b[0;33m") != std::string::npos, c.colours);  // the EP worn now
+    EXPECT_EQ(output.find("\x1b[1A") != std::string::npos, c.moves);
+    if (!c.colours && !c.moves) {
+      EXPECT_EQ(output.find('\x1b'), std::string::npos);
+    }
+    EXPECT_NE(output.find(U8("최대 EP : 10968.66")), std::string::npos) << output;
+  }
+}
+
+// The processors the run may use, as taskset leaves them.
+TEST(AdvancedModeTest, ProcessorCountFollowsTheAffinity) {
+  TempDir dir;
+  std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
+                        dir.path() / "setting", std::filesystem::copy_options::recursive);
+  const std::string command = "cd '" + dir.path().string() + "' && taskset -c 0 " REFORGE_TOOL_COMMAND
+                              " </dev/null >out 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(ReadFile(dir.path() / "out").find(U8("프로세서(CPU)의 개수 : 1 / ")), std::string::npos);
+}
+#endif
+
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;
   std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",

@@ -11,7 +11,7 @@ TEST(AnsiTest, ConsoleAttributesAsColours) {
       {platform::ATTR_DARK_YELLOW, "\x1b[0;33m"},  // red + green
       {platform::ATTR_BRIGHT_GREEN, "\x1b[0;92m"},
       {platform::ATTR_BRIGHT_RED, "\x1b[0;91m"},
-      {platform::ATTR_BRIGHT_WHITE, "\x1b[0;97m"},
+      {platform::ATTR_BRIGHT_WHITE, "\x1b[0;1m"},  // bold: readable on light backgrounds too
   };
   for (const auto& [attribute, sequence] : cases) {
     SCOPED_TRACE(attribute);
