@@ -15,8 +15,6 @@ constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
 constexpr double kFloatExactLimit = 0x1p24;
 // Nodes a search counts before it adds them to the shared count.
 constexpr uint64_t kVisitBatch = 1024;
-// Prices tried for hit, and for expertise.
-constexpr size_t kMaxPrices = 64;
 
 // Prices between two neighbouring slopes.
 constexpr int kPricesBetween = 7;
@@ -163,13 +161,10 @@ void ExactSearch::PrepareBounds() {
   if (_has_exp && w[WEIGHT_EXP] != 0.0f) exp_prices.push_back(w[WEIGHT_EXP]);
   Densify(hit_prices);
   Densify(exp_prices);
-  hit_prices.resize(std::min(hit_prices.size(), kMaxPrices));
-  exp_prices.resize(std::min(exp_prices.size(), kMaxPrices));
-  for (const double hit : hit_prices) _hit_prices.push_back(hit);
-  for (const double exp : exp_prices) _exp_prices.push_back(exp);
-  for (const double hit : hit_prices) {
-    for (const double exp : exp_prices) _prices.push_back(Prices{hit, exp, std::vector<double>(n + 1, 0.0)});
-  }
+  _hit_prices = hit_prices;
+  _exp_prices = exp_prices;
+  const size_t pairs = hit_prices.size() * exp_prices.size();
+  _suffix_best.assign((n + 1) * pairs, 0.0);
 
   _suffix_hit_low.assign(n + 1, 0.0);
   _suffix_hit_high.assign(n + 1, 0.0);
@@ -199,16 +194,14 @@ void ExactSearch::PrepareBounds() {
     _suffix_unreforged[i] = _suffix_unreforged[i + 1] + unreforged;
     _subtree_size[i] = _subtree_size[i + 1] * choices.size();
     _suffix_index[i] = _suffix_index[i + 1] + (choices.size() - 1) * _items[i].place_value;
-    for (Prices& prices : _prices) {
-      double most = -std::numeric_limits<double>::infinity();
-      for (const Choice& c : choices) most = std::max(most, c.linear + prices.hit * c.hit + prices.exp * c.exp);
-      prices.suffix_best[i] = prices.suffix_best[i + 1] + most;
+    for (size_t h = 0; h < hit_prices.size(); ++h) {
+      for (size_t x = 0; x < exp_prices.size(); ++x) {
+        double most = -std::numeric_limits<double>::infinity();
+        for (const Choice& c : choices) most = std::max(most, c.linear + hit_prices[h] * c.hit + exp_prices[x] * c.exp);
+        const size_t pair = h * exp_prices.size() + x;
+        _suffix_best[i * pairs + pair] = _suffix_best[(i + 1) * pairs + pair] + most;
+      }
     }
-  }
-
-  _suffix_best.assign((n + 1) * _prices.size(), 0.0);
-  for (size_t depth = 0; depth <= n; ++depth) {
-    for (size_t k = 0; k < _prices.size(); ++k) _suffix_best[depth * _prices.size() + k] = _prices[k].suffix_best[depth];
   }
 
   _unit_depth = 0;
@@ -302,8 +295,8 @@ void ExactSearch::ComputeMargin() {
   }
   const double scorer = kFloatUnit * (8.1 * sigma + 6.2 * k * q + w5 * eb);
   double priced = 0.0;
-  for (const Prices& prices : _prices) {
-    priced = std::max(priced, std::fabs(prices.hit) * hit_bound + std::fabs(prices.exp) * exp_bound);
+  for (const double hit : _hit_prices) {
+    for (const double exp : _exp_prices) priced = std::max(priced, std::fabs(hit) * hit_bound + std::fabs(exp) * exp_bound);
   }
   const double sigma_all = sigma + priced + linear_bound;
   _margin = 1.01 * (scorer + propagated) + 0x1p-40 * sigma_all;

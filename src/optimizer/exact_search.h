@@ -73,12 +73,6 @@ class ExactSearch final : public SearchEngine {
     CombinationIndex place_value;
     size_t position;  // in the equipment
   };
-  // A price on hit and one on expertise, with what each suffix of the
-  // items can add at those prices.
-  struct Prices {
-    double hit, exp;
-    std::vector<double> suffix_best;  // [depth]: the items from depth on
-  };
   // The items before `depth` (in the order of `_items`) chosen.
   struct Node {
     double linear, hit, exp;
@@ -117,9 +111,11 @@ class ExactSearch final : public SearchEngine {
   Scorer _scorer;
   double _yellow_room, _spell_room, _exp_room;
   bool _has_yellow, _has_spell, _has_exp;
+  // The prices on hit and on expertise that bounds are tried with, and for
+  // each pair (hit price major) the most the items from a depth on can add
+  // at those prices: [depth * pairs + pair].
   std::vector<double> _hit_prices, _exp_prices;
-  std::vector<Prices> _prices;  // every pair, hit price major
-  std::vector<double> _suffix_best;  // [depth * pairs + pair]
+  std::vector<double> _suffix_best;
   // [depth]: over the items from depth on.
   std::vector<double> _suffix_hit_low, _suffix_hit_high, _suffix_exp_low, _suffix_exp_high;
   std::vector<uint32_t> _suffix_match, _suffix_unreforged;
