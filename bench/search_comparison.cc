@@ -31,7 +31,7 @@ class NullConsole : public platform::Console {
   void SetAttribute(uint16_t) override {}
   std::optional<platform::CursorPosition> GetCursor() override { return std::nullopt; }
   void SetCursor(platform::CursorPosition) override {}
-  void WaitKey() override {}
+  bool WaitKey() override { return false; }
 };
 
 NullConsole& Silent() {

@@ -7,7 +7,9 @@ void PrintErrorTo(platform::Console& console, const std::string& text) {
   console.SetAttribute(platform::ATTR_BRIGHT_RED);
   console.Write(message);
   console.SetAttribute(platform::ATTR_NORMAL);
-  console.WaitKey();
+  // Without a key (input ended, or nobody at a terminal) the line stays, so
+  // that its reason stays readable.
+  if (!console.WaitKey()) return;
   const std::optional<platform::CursorPosition> cursor = console.GetCursor();
   if (!cursor) return;
   const platform::CursorPosition line_start{0, cursor->row - 1};

@@ -56,14 +56,17 @@ class Win32Console final : public Console {
     SetConsoleCursorPosition(_output, COORD{static_cast<SHORT>(position.column), static_cast<SHORT>(position.row)});
   }
 
-  void WaitKey() override {
+  bool WaitKey() override {
     if (_input_is_console) {
+      // A key pressed during the search must not answer this wait.
+      FlushConsoleInputBuffer(_input);
       _getch();
-      return;
+      return true;
     }
     char byte;
     DWORD read = 0;
     if (_input != INVALID_HANDLE_VALUE && _input != nullptr) ReadFile(_input, &byte, 1, &read, nullptr);
+    return read == 1;
   }
 
  private:

@@ -55,8 +55,11 @@ class Console {
   // no cursor, and whoever wanted to move it leaves the output as it is.
   virtual std::optional<CursorPosition> GetCursor() = 0;
   virtual void SetCursor(CursorPosition position) = 0;
-  // Waits for one key without echo. Never blocks once input has ended.
-  virtual void WaitKey() = 0;
+  // Waits for one new key without echo (what was typed before is
+  // discarded); true when a key was read. Returns at once where nobody can
+  // press one (on posix: unless both standard input and output are
+  // terminals), and never blocks once input has ended.
+  virtual bool WaitKey() = 0;
 };
 
 // The process's standard output and input. Lives for the whole process.

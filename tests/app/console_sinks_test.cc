@@ -19,6 +19,13 @@ TEST(PrintErrorTest, ShowsRedWaitsAndBlanksTheLine) {
                                     "text:" + std::string(message.size(), ' '), "cursor:0,5"}));
 }
 
+TEST(PrintErrorTest, WithoutAKeyTheLineStays) {
+  RecordingConsole console;  // a screen, but input has ended
+  console.key_pressed = false;
+  PrintErrorTo(console, "x");
+  EXPECT_EQ(console.events, (Events{"attr:0C", "text:ERROR : x\n", "attr:07", "key"}));
+}
+
 TEST(PrintErrorTest, WithoutAScreenTheLineStays) {
   RecordingConsole console(/*has_cursor=*/false);
   PrintErrorTo(console, "x");

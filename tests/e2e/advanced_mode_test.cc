@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "e2e/run_tool.h"
+#include "platform/clock.h"
 #include "support/utf8_text.h"
 
 namespace {
@@ -90,11 +91,10 @@ INSTANTIATE_TEST_SUITE_P(GearSets, GearSetTest,
                          ::testing::Values("assassination_phase1", "assassination_phase4", "assassination_preraid"));
 
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
-// The run ends waiting for one key (this gear set has its cache, so no
-// error waits before). Standard input is a file here that the
-// tool and a following `cat` share, so what `cat` prints is what the tool
-// left unread.
-TEST(AdvancedModeTest, RunEndsWaitingForOneKey) {
+// Without terminals nobody can answer a key wait: the run reads nothing of
+// its input. Standard input is a file here that the tool and a following
+// `cat` share, so what `cat` prints is what the tool left unread.
+TEST(AdvancedModeTest, WithoutTerminalsNoKeyIsRead) {
   TempDir dir;
   std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase1" / "setting",
                         dir.path() / "setting", std::filesystem::copy_options::recursive);
@@ -102,7 +102,50 @@ TEST(AdvancedModeTest, RunEndsWaitingForOneKey) {
   const std::string command = "cd '" + dir.path().string() + "' && { timeout 300 " REFORGE_TOOL_COMMAND
                               " >/dev/null 2>&1; cat; } <keys >left 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadFile(dir.path() / "left"), "yz");
+  EXPECT_EQ(ReadFile(dir.path() / "left"), "xyz");
+}
+
+// On a terminal (a pseudo-terminal from script(1)) the run ends waiting
+// for one new key: keys typed before the wait do not answer it, and an
+// interrupt at the wait leaves the terminal as it was.
+TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
+  const auto run = [](const std::string& keys, const std::string& after) {
+    TempDir dir;
+    std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
+                          dir.path() / "setting", std::filesystem::copy_options::recursive);
+    const std::string command = "cd '" + dir.path().string() + "' && (" + keys +
+                                ") | timeout 60 script -qec \"sh -c 'trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
+                                "; echo status \\$?; echo ms \\$(( (\\$(date +%s%N) - s) / 1000000 )); " +
+                                after + "'\" /dev/null >out 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string out = ReadFile(dir.path() / "out");
+    const size_t ms = out.find("ms ");
+    return std::make_pair(out, ms == std::string::npos ? -1 : std::atoi(out.c_str() + ms + 3));
+  };
+  // Typed ahead: "ab" at once, then nothing for two seconds, then "c": the
+  // run (which takes some milliseconds) ends only with the "c".
+  const auto [ahead, ahead_ms] = run("printf ab; sleep 2; printf c", "true");
+  EXPECT_NE(ahead.find("status 0"), std::string::npos) << ahead;
+  EXPECT_GE(ahead_ms, 1500) << ahead;
+  // Ctrl-C at the final wait: status 130, echo and line editing back on.
+  const auto [interrupted, unused_ms] = run("sleep 2; printf '\\003'", "stty -a");
+  EXPECT_NE(interrupted.find("status 130"), std::string::npos) << interrupted;
+  EXPECT_NE(interrupted.find(" icanon"), std::string::npos) << interrupted;
+  EXPECT_NE(interrupted.find(" echo "), std::string::npos) << interrupted;
+}
+
+// Standard output to a file with a terminal on input: no wait.
+TEST(AdvancedModeTest, OutputToAFileDoesNotWait) {
+  TempDir dir;
+  std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
+                        dir.path() / "setting", std::filesystem::copy_options::recursive);
+  const std::string command = "cd '" + dir.path().string() + "' && timeout 20 script -qec \"sh -c '" +
+                              REFORGE_TOOL_COMMAND + " >log.txt; echo status \\$?'\" /dev/null </dev/null >out 2>&1";
+  const uint32_t start = platform::MillisecondClock();
+  std::system(command.c_str());
+  EXPECT_LT(platform::MillisecondClock() - start, 15000u);
+  EXPECT_NE(ReadFile(dir.path() / "out").find("status 0"), std::string::npos);
+  EXPECT_NE(ReadFile(dir.path() / "log.txt").find(U8("최대 EP : 10968.66")), std::string::npos);
 }
 #endif
 
@@ -309,8 +352,11 @@ TEST(AdvancedModeTest, TerminalConventions) {
     TempDir dir;
     std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
                           dir.path() / "setting", std::filesystem::copy_options::recursive);
-    const std::string command = "cd '" + dir.path().string() + "' && printf k | timeout 60 env " + c.environment +
-                                " script -qec " REFORGE_TOOL_COMMAND " /dev/null >out 2>&1";
+    // A key every half second until the run ends: keys typed before its
+    // final wait do not count.
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && (for i in $(seq 60); do sleep 0.5; printf k; done) | timeout 60 env " +
+                                c.environment + " script -qec " REFORGE_TOOL_COMMAND " /dev/null >out 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string output = ReadFile(dir.path() / "out");
     EXPECT_EQ(output.find(U8("\x1b[0;1mTamsel의 도적 재연마 계산기 v0.8")) != std::string::npos, c.colours);

@@ -35,10 +35,14 @@ class RecordingConsole : public platform::Console {
     _position = position;
     events.push_back("cursor:" + std::to_string(position.column) + "," + std::to_string(position.row));
   }
-  void WaitKey() override {
+  bool WaitKey() override {
     std::lock_guard lock(_mutex);
     events.push_back("key");
+    return key_pressed;
   }
+
+  // What WaitKey answers: whether a key came.
+  bool key_pressed = true;
 
   // All text written, in order.
   std::string Text() const {
