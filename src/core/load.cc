@@ -1,5 +1,6 @@
 #include "core/reforge_calculator.h"
 #include "core/text_format.h"
+#include "settings/text_encoding.h"
 
 bool ReforgeCalculator::Load() {
   if (!LoadAdvancedOption("setting/advanced.txt")) return false;
@@ -10,7 +11,7 @@ bool ReforgeCalculator::Load() {
     if (!LoadWeight("setting/ep.txt")) return false;
   }
   if (_use_armory) {
-    ReportInfo(Format("전투정보실 읽기 / 주소 : %s", _armory_address.c_str()), false);
+    ReportInfo(Format("전투정보실 읽기 / 주소 : %s", SettingsTextForDisplay(_armory_address).c_str()), false);
     if (!ReadArmory(_armory_address)) return false;
     if (_talent_spec == SPEC_NONE) {
       ReportError("활성화된 주 특성이 없습니다.");

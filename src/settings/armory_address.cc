@@ -4,6 +4,7 @@
 #include "armory/armory_host.h"
 #include "core/reforge_calculator.h"
 #include "settings/settings_file.h"
+#include "settings/text_encoding.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
                                                                           : " 파일을 열 수 없습니다."));
     return false;
   }
-  const std::string text = WithLfLineEnds(file.bytes);
+  // The address goes into the requests as the file means its bytes (UTF-8
+  // for a UTF-8 or UTF-16 file); the console shows it as it was written.
+  const std::string text = WithLfLineEnds(SettingsTextBytes(file.bytes));
   const std::string line = text.substr(0, text.find('\n'));
   _armory_address = line;
   if (line.empty()) {
@@ -36,8 +39,8 @@ bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
   const std::string prefix = std::string(kArmoryHost) + "/wow/ko/character/";
   const size_t found = line.find(prefix);
   if (found == std::string::npos) {
+    ReportError(SettingsTextForDisplay(_armory_address) + " / 잘못된 전투정보실 주소입니다.");
     _armory_address += " / 잘못된 전투정보실 주소입니다.";
-    ReportError(_armory_address);
     return false;
   }
   std::string address = line.substr(found);

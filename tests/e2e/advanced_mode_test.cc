@@ -9,6 +9,7 @@
 
 #include "e2e/run_tool.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "support/utf8_text.h"
 
 namespace {
@@ -380,6 +381,37 @@ TEST(AdvancedModeTest, ProcessorCountFollowsTheAffinity) {
   EXPECT_NE(ReadFile(dir.path() / "out").find(U8("프로세서(CPU)의 개수 : 1 / ")), std::string::npos);
 }
 #endif
+
+// The same settings file as editors save it gives the same plan.
+TEST(AdvancedModeTest, SettingsFileEncodings) {
+  const std::filesystem::path data = std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4";
+  const std::string cp949 = ReadFile(data / "setting/advanced.txt");
+  const std::string utf8 = platform::Cp949ToUtf8(cp949);
+  const auto utf16 = [&utf8](bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : platform::Utf8ToUtf16(utf8)) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += big_endian ? high : low;
+      bytes += big_endian ? low : high;
+    }
+    return bytes;
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"CP949", cp949},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+      {"UTF-8 with arrows and an emoji in comments", U8("// 재연마 → 계획 😀\n") + utf8},
+      {"UTF-16 LE", utf16(false)},
+      {"UTF-16 BE", utf16(true)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    dir.Write("setting/advanced.txt", bytes);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(ReadToolFile(dir.path() / "output.txt"), ReadFile(data / "expected_output.txt"));
+  }
+}
 
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;

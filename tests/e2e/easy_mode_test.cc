@@ -291,6 +291,20 @@ TEST_F(EasyModeTest, SchemeInsideTheAddressStaysInThePath) {
   EXPECT_EQ(_armory.Requests()[0], "/wow/ko/character/http://evil.example.net/advanced");
 }
 
+// A UTF-8 armory.txt with a Korean realm: the address line shows it as
+// written, and the request carries its UTF-8 bytes.
+TEST_F(EasyModeTest, AddressIsShownAsWritten) {
+  _dir.Write("armory.txt", U8("http://") + std::string(kArmoryHost) + U8("/wow/ko/character/서버/이름/simple\n"));
+  _armory.Serve("/wow/ko/character/%EC%84%9C%EB%B2%84/%EC%9D%B4%EB%A6%84/advanced",
+                Utf8Page(armory_pages::CharacterPage(_character)));
+  const ToolRun run = Run();
+  EXPECT_NE(run.output.find(U8("전투정보실 읽기 / 주소 : armory.korea.example/wow/ko/character/서버/이름/advanced\n")),
+            std::string::npos)
+      << run.output;
+  ASSERT_FALSE(_armory.Requests().empty());
+  EXPECT_EQ(_armory.Requests()[0], "/wow/ko/character/%EC%84%9C%EB%B2%84/%EC%9D%B4%EB%A6%84/advanced");
+}
+
 TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
   _character.slots.clear();
   Serve();

@@ -157,6 +157,17 @@ TEST_F(SettingReaderTest, TypedGetters) {
   EXPECT_EQ(SettingReports(), expected);
 }
 
+// `text` as UTF-16 with its byte-order mark, as Notepad saves "유니코드".
+std::string Utf16(std::u16string_view text, bool big_endian) {
+  std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += big_endian ? high : low;
+    bytes += big_endian ? low : high;
+  }
+  return bytes;
+}
+
 struct EncodingCase {
   const char* name;
   std::string bytes;  // the file as an editor saved it
@@ -171,6 +182,12 @@ TEST_F(SettingReaderTest, ReadsCp949AndKoreanUtf8Files) {
       // "머리" in UTF-8 happens to be valid CP949: still UTF-8.
       {"utf-8", "GEAR_TYPE = \xEB\xA8\xB8\xEB\xA6\xAC // \xE2\x80\xA6 note\n", "머리"},
       {"utf-8 with byte-order mark", "\xEF\xBB\xBFGEAR_TYPE = \xEB\xA8\xB8\xEB\xA6\xAC\n", "머리"},
+      // One arrow beside the Hangul: still UTF-8 (the old rule took it as CP949).
+      {"utf-8 with an arrow", "GEAR_TYPE = \xEB\xA8\xB8\xEB\xA6\xAC // \xE2\x86\x92 note\n", "머리"},
+      // An emoji in a comment, which CP949 lacks: dropped there.
+      {"utf-8 with an emoji in a comment", "GEAR_TYPE = \xEB\xA8\xB8 // \xF0\x9F\x98\x80\n", "머"},
+      {"utf-16 le", Utf16(u"GEAR_TYPE = 머리 // \U0001F600\r\n", false), "머리"},
+      {"utf-16 be", Utf16(u"GEAR_TYPE = 머리\n", true), "머리"},
       {"ascii", "GEAR_TYPE = HEAD\n", "HEAD"},
   };
   for (const EncodingCase& c : cases) {
