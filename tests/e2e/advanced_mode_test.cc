@@ -110,10 +110,12 @@ TEST(AdvancedModeTest, WithoutTerminalsNoKeyIsRead) {
 // for one new key: keys typed before the wait do not answer it, and an
 // interrupt at the wait leaves the terminal as it was.
 TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
-  const auto run = [](const std::string& keys, const std::string& after) {
+  const auto run = [](const std::string& keys, const std::string& after, bool settings = true) {
     TempDir dir;
-    std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
-                          dir.path() / "setting", std::filesystem::copy_options::recursive);
+    if (settings) {
+      std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase4" / "setting",
+                            dir.path() / "setting", std::filesystem::copy_options::recursive);
+    }
     const std::string command = "cd '" + dir.path().string() + "' && (" + keys +
                                 ") | timeout 60 script -qec \"sh -c 'trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
                                 "; echo status \\$?; echo ms \\$(( (\\$(date +%s%N) - s) / 1000000 )); " +
@@ -128,6 +130,10 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
   const auto [ahead, ahead_ms] = run("printf ab; sleep 2; printf c", "true");
   EXPECT_NE(ahead.find("status 0"), std::string::npos) << ahead;
   EXPECT_GE(ahead_ms, 1500) << ahead;
+  // The same at an error's wait (no settings file), which then ends the run.
+  const auto [error, error_ms] = run("printf ab; sleep 2; printf c", "true", false);
+  EXPECT_NE(error.find("status 255"), std::string::npos) << error;
+  EXPECT_GE(error_ms, 1500) << error;
   // Ctrl-C at the final wait: status 130, echo and line editing back on.
   const auto [interrupted, unused_ms] = run("sleep 2; printf '\\003'", "stty -a");
   EXPECT_NE(interrupted.find("status 130"), std::string::npos) << interrupted;
