@@ -13,7 +13,8 @@
 
 // Finds the record that offering every combination to Evaluate in
 // ascending index order gives, without offering them all: a branch and
-// bound over the items in index order.
+// bound over the items, branched on in the order of how much their choice
+// can change the EP.
 //
 // The EP is linear in every stat but hit and expertise, so a bound on what
 // the remaining items can add needs only the range of their hit and
@@ -25,8 +26,9 @@
 // where no combination in it can even reach the float just above that EP,
 // when its best possible match and unreforged counts and its highest index
 // cannot beat the best record either. Every combination that is not left
-// out is scored with Evaluate's own float arithmetic (totals summed in item
-// order, the same scorer), and the record rule decides.
+// out is scored with Evaluate's own float arithmetic (totals summed in
+// equipment order, the same scorer), and the record rule decides, with
+// full ties going to the highest index whatever the order of the offers.
 class ExactSearch final : public SearchEngine {
  public:
   // Reads the prepared search data; the calculator must not change while
