@@ -13,8 +13,8 @@ constexpr uint64_t kMinUnits = 4096;
 
 constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
 constexpr double kFloatExactLimit = 0x1p24;
-// Nodes a search counts before it adds them to the shared count.
-constexpr uint64_t kVisitBatch = 1024;
+// Work a worker counts before it adds it to the shared counts.
+constexpr uint64_t kWorkBatch = 1024;
 
 // Prices between two neighbouring slopes.
 constexpr int kPricesBetween = 7;
@@ -63,8 +63,8 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep, uint64_t node_budget)
-    : _params(MakeScoreParams(calculator)), _scorer(_params), _seen_ep(seed_ep), _node_budget(node_budget) {
+ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep, SearchBudget budget)
+    : _params(MakeScoreParams(calculator)), _scorer(_params), _seen_ep(seed_ep), _budget(budget) {
   const ScoreParams& p = _params;
   _has_yellow = p.cap_yellow_hit > p.base_hit;
   _has_spell = p.cap_spell_hit > p.base_hit;
@@ -466,20 +466,26 @@ bool ExploreBefore(const Candidate& a, const Candidate& b) {
 
 }  // namespace
 
-void ExactSearch::Descend(const Node& node, size_t depth, uint32_t* chosen, uint64_t& visits,
-                          BestRecord& best) const {
+void ExactSearch::Account(Work& work) const {
+  if (work.bounds + work.offers < kWorkBatch) return;
+  const bool over = _bounds.fetch_add(work.bounds, std::memory_order_relaxed) + work.bounds > _budget.bounds ||
+                    _offers.fetch_add(work.offers, std::memory_order_relaxed) + work.offers > _budget.offers;
+  if (over) _gave_up = true;
+  work = Work();
+}
+
+void ExactSearch::Descend(const Node& node, size_t depth, uint32_t* chosen, Work& work, BestRecord& best) const {
   if (_gave_up.load(std::memory_order_relaxed)) return;
   if (depth == _items.size()) {
     Offer(node, chosen, best);
+    ++work.offers;
+    Account(work);
     return;
   }
   const std::vector<Choice>& choices = _items[depth].choices;
   // The cost of a node is a bound per child.
-  visits += choices.size();
-  if (visits >= kVisitBatch) {
-    if (_nodes.fetch_add(visits, std::memory_order_relaxed) + visits > _node_budget) _gave_up = true;
-    visits = 0;
-  }
+  work.bounds += choices.size();
+  Account(work);
   // Few choices per item: a small array on the stack is enough.
   constexpr size_t kMaxOnStack = 64;
   Candidate stack_candidates[kMaxOnStack];
@@ -506,7 +512,7 @@ void ExactSearch::Descend(const Node& node, size_t depth, uint32_t* chosen, uint
     // The record may have grown since the bound was first compared.
     if (!MayReplace(candidates[k].bound, child, depth + 1, best)) continue;
     chosen[_items[depth].position] = static_cast<uint32_t>(candidates[k].choice);
-    Descend(child, depth + 1, chosen, visits, best);
+    Descend(child, depth + 1, chosen, work, best);
   }
 }
 
@@ -549,7 +555,7 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
   std::vector<Node> path(_unit_depth + 1);
   std::vector<uint32_t> chosen(_items.size());
-  uint64_t visits = 0;
+  Work work;
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     path[0] = Root();
     size_t depth = 0;
@@ -567,7 +573,7 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
       }
     }
     if (!pruned) {
-      Descend(path[_unit_depth], _unit_depth, chosen.data(), visits, best);
+      Descend(path[_unit_depth], _unit_depth, chosen.data(), work, best);
       ++unit;
     } else {
       // Past every unit below the pruned prefix.

@@ -11,6 +11,15 @@
 #include "optimizer/score.h"
 #include "optimizer/search_engine.h"
 
+// How much an exact search may do before it gives up.
+struct SearchBudget {
+  uint64_t bounds;  // bounds computed (a node's children)
+  // Combinations scored in floats: the best bound and the margin leave
+  // them to the float arithmetic, as they do with nearly every one where
+  // weights make a great many plans equal.
+  uint64_t offers;
+};
+
 // Finds the record that offering every combination to Evaluate in
 // ascending index order gives, without offering them all: a branch and
 // bound over the items, branched on in the order of how much their choice
@@ -34,8 +43,7 @@ class ExactSearch final : public SearchEngine {
   // Reads the prepared search data; the calculator must not change while
   // the search is used. `seed_ep` is the EP of the record before the
   // search (the worn reforges): nothing below it can win.
-  // `node_budget`: the bounds it may compute before it gives up.
-  ExactSearch(const ReforgeCalculator& calculator, float seed_ep, uint64_t node_budget);
+  ExactSearch(const ReforgeCalculator& calculator, float seed_ep, SearchBudget budget);
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
 
@@ -49,10 +57,10 @@ class ExactSearch final : public SearchEngine {
   // One greedy descent along the best bounds: a good record to start from.
   BestRecord Dive() const;
 
-  // Whether the search stopped before deciding every unit because the
-  // bounds left too many combinations: weights that make a great many plans
-  // equal in exact arithmetic leave every one of them to be scored in
-  // floats. The record it reached is then a lower bound, no result.
+  // Whether the search stopped before deciding every unit because it went
+  // past its budget: weights that make a great many plans equal in exact
+  // arithmetic leave every one of them to be scored in floats. The record
+  // it reached is then a lower bound, no result.
   bool GaveUp() const { return _gave_up.load(); }
 
   uint64_t UnitCount() const override { return _unit_count; }
@@ -74,6 +82,10 @@ class ExactSearch final : public SearchEngine {
     std::vector<Choice> choices;
     CombinationIndex place_value;
     size_t position;  // in the equipment
+  };
+  // What a worker has done since it last added to the shared counts.
+  struct Work {
+    uint64_t bounds = 0, offers = 0;
   };
   // The items before `depth` (in the order of `_items`) chosen.
   struct Node {
@@ -99,8 +111,10 @@ class ExactSearch final : public SearchEngine {
   bool MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const;
   // `chosen[p]` is the choice of the item at equipment position p, for the
   // items before `depth`.
-  // `visits` counts the nodes not yet added to `_nodes`.
-  void Descend(const Node& node, size_t depth, uint32_t* chosen, uint64_t& visits, BestRecord& best) const;
+  void Descend(const Node& node, size_t depth, uint32_t* chosen, Work& work, BestRecord& best) const;
+  // Adds `work` to the shared counts once it is a batch; gives up past the
+  // budget.
+  void Account(Work& work) const;
   void Offer(const Node& leaf, const uint32_t* chosen, BestRecord& best) const;
   void RaiseSeenEp(float ep) const;
 
@@ -133,10 +147,9 @@ class ExactSearch final : public SearchEngine {
   // The highest float EP any offer reached (or the seed's); shared by the
   // workers as a filter.
   mutable std::atomic<float> _seen_ep;
-  // Bounds computed (a node's children), counted in batches, against
-  // `_node_budget`.
-  uint64_t _node_budget;
-  mutable std::atomic<uint64_t> _nodes{0};
+  // Counted in batches against `_budget`.
+  const SearchBudget _budget;
+  mutable std::atomic<uint64_t> _bounds{0}, _offers{0};
   mutable std::atomic<bool> _gave_up{false};
 };
 

@@ -43,9 +43,20 @@ void DecodeBest(ReforgeCalculator& c) {
 
 namespace {
 
-// Bounds the exact search may compute over the full space, which has no
-// kernel to fall back to: a few seconds on one processor.
-constexpr uint64_t kFullSearchNodeBudget = uint64_t{1} << 25;
+// What the exact search may do before it gives up. Over the pruned lists
+// the kernel takes over then, so the budget is about 1 % of the kernel's
+// time (a bound costs about as much as a dozen of its combinations). The
+// gear sets compute at most a ninth of those bounds and score under a
+// hundred combinations in floats; weights that tie nearly every plan score
+// one for almost every bound and give up after some thousand. Over the
+// full space, which has no kernel to fall back to: a few seconds of
+// bounds, and under a second of scoring.
+SearchBudget ExactSearchBudget(const ReforgeCalculator& c, bool fits) {
+  if (c._exact_search_budget != 0) return {c._exact_search_budget, c._exact_search_budget};
+  if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
+  const uint64_t count = static_cast<uint64_t>(c._case_count);
+  return {std::max<uint64_t>(uint64_t{1} << 12, count / 1024), std::max<uint64_t>(uint64_t{1} << 10, count >> 16)};
+}
 
 // One worker per thread slot on `engine`, each starting from `start`; waits
 // until all have ended and merged their records.
@@ -79,13 +90,7 @@ bool ReforgeCalculator::Search() {
   // The pruned space can always be enumerated (its count fits 64 bits);
   // the full one is far too large for that.
   const bool fits = !_use_full_search && _case_count <= std::numeric_limits<uint64_t>::max();
-  // Where the exact search would compute more bounds than the kernel takes
-  // to try every index (a bound costs some dozens of combinations), the kernel is
-  // quicker; where there is no kernel to fall back to, a few seconds.
-  const uint64_t budget = _exact_search_budget != 0 ? _exact_search_budget
-                          : fits ? std::max<uint64_t>(uint64_t{1} << 15, static_cast<uint64_t>(_case_count) / 256)
-                                 : kFullSearchNodeBudget;
-  ExactSearch exact(*this, _best_ep, budget);
+  ExactSearch exact(*this, _best_ep, ExactSearchBudget(*this, fits));
   bool exhaustive = _case_count <= std::numeric_limits<uint64_t>::max() && (_search_exhaustively || (fits && !exact.Usable()));
   if (!exhaustive) {
     if (!exact.Usable()) {

@@ -134,6 +134,8 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
         RandomCharacter(random, c, shape);
         ASSERT_TRUE(c.PrepareSearch());
         c._thread_count = threads;
+        // The exact search itself, never its fall-back to the kernel.
+        c._exact_search_budget = ~uint64_t{0};
         ASSERT_TRUE(c.Search());
         // Even among full ties the plan is the one the plain loop ends with.
         const BestRecord found = c.GetBestRecord();
@@ -251,7 +253,7 @@ TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
       ReforgeCalculator c;
       RandomCharacter(random, c, shape);
       ASSERT_TRUE(c.PrepareSearch());
-      const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), ~uint64_t{0});
+      const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
       BestRecord forward = kEmptyBestRecord, backward = kEmptyBestRecord;
       for (uint64_t unit = 0; unit < exact.UnitCount(); ++unit) exact.SearchUnits(unit, unit + 1, forward);
       for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
@@ -272,7 +274,7 @@ TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
   // only by its unreforged count.
   ReforgeCalculator c;
   SetSearchSpace(c, {Item({{STAT_CRI, 100}, {STAT_HAS, 50}}, 0, STAT_MAS), Item({{STAT_CRI, 80}})}, {{0, 1}, {0, 1}});
-  const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), ~uint64_t{0});
+  const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
   BestRecord backward = kEmptyBestRecord;
   for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
   EXPECT_EQ(backward, (BestRecord{0.0f, 1, 2, 0, 0.0f, 0.0f}));
@@ -324,11 +326,13 @@ TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
   RandomCharacter(random, c, Shape{9, Amounts::kWhole, Weights::kEqual});
   c._equipment_vect.resize(7, Item({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
   ASSERT_TRUE(c.PrepareSearch());
-  {
-    ExactSearch exact(c, c._best_ep, /*node_budget=*/1000);
+  // Either budget ends it: the bounds computed, or the combinations scored
+  // in floats.
+  for (const SearchBudget budget : {SearchBudget{1000, ~uint64_t{0}}, SearchBudget{~uint64_t{0}, 1000}}) {
+    ExactSearch exact(c, c._best_ep, budget);
     BestRecord best = exact.Dive();
     exact.SearchUnits(0, exact.UnitCount(), best);
-    EXPECT_TRUE(exact.GaveUp());
+    EXPECT_TRUE(exact.GaveUp()) << budget.bounds;
   }
   c._exact_search_budget = 1000;
   c._thread_count = 2;
