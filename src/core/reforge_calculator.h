@@ -141,8 +141,8 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // for counts that fit 64 bits.
   bool _search_exhaustively = false;
   // The bounds the exact search may compute, and the combinations it may
-  // score, before it gives up; 0: chosen by the size of the space. Tests set it to reach the giving up, or to
-  // keep the search from it.
+  // score, before it gives up; 0: chosen by the size of the space. Tests
+  // set it to reach the giving up, or to keep the search from it.
   uint64_t _exact_search_budget = 0;
 
   // --- Search progress and workers.
