@@ -48,10 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (calculator.LoadAdvancedOption(file) && calculator._equipment_vect.size() <= 6) {
     calculator.PrepareSearch();
     if (calculator._case_count <= 4096) {
+      const BestRecord seed = calculator.GetBestRecord();
+      const bool seed_is_worn = calculator._best_is_worn;
       for (uint64_t i = 0; i < calculator._case_count; ++i) calculator.Evaluate(i);
-      // And the exact search, on one worker.
+      // And the search, on one worker, from the same seed: it must end
+      // with the record that every index gave.
+      const BestRecord looped = calculator.GetBestRecord();
+      calculator.SetBestRecord(seed, seed_is_worn);
       calculator._thread_count = 1;
-      calculator.Search();
+      if (calculator.Search() && !(calculator.GetBestRecord() == looped)) __builtin_trap();
     }
   }
   calculator.LoadCache(file);

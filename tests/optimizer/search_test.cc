@@ -317,6 +317,39 @@ TEST(SearchTest, FloatEpDecidesWhereItDiffersFromTheExactEp) {
   }
 }
 
+// Totals that round item after item: at 2^24 a float holds only even
+// numbers, and 1.00000012 added there rounds up to 2 every time. Reforged
+// crit to haste, the first item leaves the crit total below 2^24, where the
+// same additions round down by a hair. Plan 0's exact EP (2^24 + 20) is
+// lower than plan 1's (2^24 + 34), but Evaluate's floats make it 2^24 + 40:
+// the margin must cover the totals' own roundings, or plan 0 is never
+// scored.
+TEST(SearchTest, MarginCoversTheRoundingOfTheTotals) {
+  const auto prepare = [](ReforgeCalculator& c) {
+    c._weight_vect[WeightOfStat(STAT_CRI)] = 1.0f;
+    c._weight_vect[WeightOfStat(STAT_HAS)] = 1.4375f;  // 32 haste: 46
+    std::vector<Equipment> items = {Item({{STAT_CRI, 80}}), Item({{STAT_CRI, 16777216.0f - 80}})};
+    items.resize(22, Item({{STAT_CRI, 1.00000012f}}));
+    std::vector<std::vector<uint32_t>> codes(items.size(), std::vector<uint32_t>{0});
+    codes[0] = {0, 3};  // unreforged, or crit -> haste (target slot 2)
+    SetSearchSpace(c, items, codes);
+    c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
+  };
+  ReforgeCalculator looped;
+  prepare(looped);
+  looped.Evaluate(1);
+  ASSERT_EQ(looped._best_ep, 16777216.0f + 34);
+  looped.Evaluate(0);
+  ASSERT_EQ(looped._best_ep, 16777216.0f + 40);
+  for (const uint32_t threads : {1u, 2u}) {
+    ReforgeCalculator searched;
+    prepare(searched);
+    searched._thread_count = threads;
+    ASSERT_TRUE(searched.Search());
+    EXPECT_EQ(searched.GetBestRecord(), looped.GetBestRecord());
+  }
+}
+
 // With weights that tie nearly every plan (all equal, not exact in float)
 // the exact search would score a great part of the space one by one; it
 // gives up at its budget, and the pruned search falls back to the kernel.
