@@ -39,10 +39,6 @@ void DecodeBest(ReforgeCalculator& c) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // What the exact search may do before it gives up. Over the pruned lists
 // the kernel takes over then, so the budget is about 1 % of the kernel's
 // time (a bound costs about as much as a dozen of its combinations). The

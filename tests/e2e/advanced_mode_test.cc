@@ -14,9 +14,9 @@
 
 namespace {
 
-// The settings folder of one of the end-to-end gear sets, into `dir`.
-void CopyGearSet(const TempDir& dir, const std::string& name) {
-  std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / name / "setting", dir.path() / "setting",
+// The settings folder of one of the end-to-end gear sets, into `folder`.
+void CopyGearSet(const std::filesystem::path& folder, const std::string& name) {
+  std::filesystem::copy(std::filesystem::path(REFORGE_E2E_DATA) / name / "setting", folder / "setting",
                         std::filesystem::copy_options::recursive);
 }
 
@@ -87,7 +87,7 @@ class GearSetTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(GearSetTest, PlanOnConsoleAndInOutputFile) {
   const std::filesystem::path data = std::filesystem::path(REFORGE_E2E_DATA) / GetParam();
   TempDir dir;
-  CopyGearSet(dir, GetParam());
+  CopyGearSet(dir.path(), GetParam());
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Normalise(run.output), ReadFile(data / "expected_console.txt"));
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(GearSets, GearSetTest,
 // `cat` share, so what `cat` prints is what the tool left unread.
 TEST(AdvancedModeTest, WithoutTerminalsNoKeyIsRead) {
   TempDir dir;
-  CopyGearSet(dir, "assassination_phase1");
+  CopyGearSet(dir.path(), "assassination_phase1");
   dir.Write("keys", "xyz");
   const std::string command = "cd '" + dir.path().string() + "' && { timeout 300 " REFORGE_TOOL_COMMAND
                               " >/dev/null 2>&1; cat; } <keys >left 2>&1";
@@ -118,7 +118,7 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
   const auto run = [](const std::string& keys, const std::string& after, bool settings = true) {
     TempDir dir;
     if (settings) {
-      CopyGearSet(dir, "assassination_phase4");
+      CopyGearSet(dir.path(), "assassination_phase4");
     }
     const std::string command = "cd '" + dir.path().string() + "' && (" + keys +
                                 ") | timeout 60 script -qec \"sh -c 'trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
@@ -148,7 +148,7 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
 // Standard output to a file with a terminal on input: no wait.
 TEST(AdvancedModeTest, OutputToAFileDoesNotWait) {
   TempDir dir;
-  CopyGearSet(dir, "assassination_phase4");
+  CopyGearSet(dir.path(), "assassination_phase4");
   const std::string command = "cd '" + dir.path().string() + "' && timeout 20 script -qec \"sh -c '" +
                               REFORGE_TOOL_COMMAND + " >log.txt; echo status \\$?'\" /dev/null </dev/null >out 2>&1";
   const uint32_t start = platform::MillisecondClock();
@@ -293,7 +293,7 @@ TEST(AdvancedModeTest, HostileSettingsFiles) {
 // A closed pipe on standard output does not end the run before output.txt.
 TEST(AdvancedModeTest, ClosedOutputPipeStillWritesThePlan) {
   TempDir dir;
-  CopyGearSet(dir, "assassination_phase4");
+  CopyGearSet(dir.path(), "assassination_phase4");
   dir.Write("setting/cache.txt", "");
   const std::string command = "cd '" + dir.path().string() + "' && { timeout 300 " REFORGE_TOOL_COMMAND
                               " </dev/null; echo $? >status; } | head -c 10 >/dev/null";
@@ -326,7 +326,7 @@ TEST(AdvancedModeTest, CommandLine) {
     SCOPED_TRACE(c.arguments);
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "work");
-    std::filesystem::copy(data / "setting", dir.path() / "work" / "setting", std::filesystem::copy_options::recursive);
+    CopyGearSet(dir.path() / "work", "assassination_phase4");
     dir.Write("keys", "k");
     const std::string command = "cd '" + dir.path().string() + "' && timeout 300 " REFORGE_TOOL_COMMAND " " +
                                 c.arguments + " <keys >out 2>&1; echo $? >status";
@@ -359,7 +359,7 @@ TEST(AdvancedModeTest, TerminalConventions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.environment);
     TempDir dir;
-    CopyGearSet(dir, "assassination_phase4");
+    CopyGearSet(dir.path(), "assassination_phase4");
     // A key every half second until the run ends: keys typed before its
     // final wait do not count.
     const std::string command = "cd '" + dir.path().string() +
@@ -380,7 +380,7 @@ TEST(AdvancedModeTest, TerminalConventions) {
 // The processors the run may use, as taskset leaves them.
 TEST(AdvancedModeTest, ProcessorCountFollowsTheAffinity) {
   TempDir dir;
-  CopyGearSet(dir, "assassination_phase4");
+  CopyGearSet(dir.path(), "assassination_phase4");
   const std::string command = "cd '" + dir.path().string() + "' && taskset -c 0 " REFORGE_TOOL_COMMAND
                               " </dev/null >out 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
@@ -421,7 +421,7 @@ TEST(AdvancedModeTest, SettingsFileEncodings) {
 
 TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   TempDir dir;
-  CopyGearSet(dir, "assassination_phase4");
+  CopyGearSet(dir.path(), "assassination_phase4");
   std::filesystem::create_directory(dir.path() / "output.txt");
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.status, 255);
