@@ -350,6 +350,20 @@ TEST(SearchTest, MarginCoversTheRoundingOfTheTotals) {
   }
 }
 
+// The readers bound every number so that no EP can overflow; should one
+// still (an item given directly), the search reports it instead of a plan.
+TEST(SearchTest, NonFiniteResultIsAFailure) {
+  ReforgeCalculator c;
+  c._weight_vect[WeightOfStat(STAT_CRI)] = 10.0f;
+  SetSearchSpace(c, {Item({{STAT_CRI, 3e38f}}), Item({{STAT_CRI, 3e38f}})}, {{0}, {0}});
+  c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
+  c._thread_count = 1;
+  Errors().clear();
+  c._error_callback = RecordError;
+  EXPECT_FALSE(c.Search());
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"계산 결과가 올바른 수가 아닙니다."}));
+}
+
 // With weights that tie nearly every plan (all equal, not exact in float)
 // the exact search would score a great part of the space one by one; it
 // gives up at its budget, and the pruned search falls back to the kernel.
