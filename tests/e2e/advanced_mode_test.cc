@@ -120,10 +120,12 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
     if (settings) {
       CopyGearSet(dir.path(), "assassination_phase4");
     }
+    // script(1) runs its command with $SHELL; a nested shell without the
+    // trap would die of the interrupt and turn the exit status into 130.
     const std::string command = "cd '" + dir.path().string() + "' && (" + keys +
-                                ") | timeout 60 script -qec \"sh -c 'trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
+                                ") | SHELL=/bin/sh timeout 60 script -qec \"trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
                                 "; echo status \\$?; echo ms \\$(( (\\$(date +%s%N) - s) / 1000000 )); " +
-                                after + "'\" /dev/null >out 2>&1";
+                                after + "\" /dev/null >out 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     const std::string out = ReadFile(dir.path() / "out");
     const size_t ms = out.find("ms ");
@@ -149,8 +151,8 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
 TEST(AdvancedModeTest, OutputToAFileDoesNotWait) {
   TempDir dir;
   CopyGearSet(dir.path(), "assassination_phase4");
-  const std::string command = "cd '" + dir.path().string() + "' && timeout 20 script -qec \"sh -c '" +
-                              REFORGE_TOOL_COMMAND + " >log.txt; echo status \\$?'\" /dev/null </dev/null >out 2>&1";
+  const std::string command = "cd '" + dir.path().string() + "' && SHELL=/bin/sh timeout 20 script -qec \"" +
+                              REFORGE_TOOL_COMMAND + " >log.txt; echo status \\$?\" /dev/null </dev/null >out 2>&1";
   const uint32_t start = platform::MillisecondClock();
   std::system(command.c_str());
   EXPECT_LT(platform::MillisecondClock() - start, 15000u);
