@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "core/reforge_calculator.h"
@@ -13,9 +14,18 @@ namespace {
 
 void IgnoreReport(int32_t, std::string) {}
 
-std::string FuzzFile() {
-  static const std::string name = "/tmp/reforge-fuzz-settings-" + std::to_string(getpid()) + ".txt";
-  return name;
+// A file of the run's own, made once and gone when the run ends, so that
+// the test command leaves nothing behind.
+const char* FuzzFile() {
+  static char path[] = "/tmp/reforge-fuzz-settings-XXXXXX";
+  static const bool made = [] {
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    std::atexit([] { std::remove(path); });
+    return true;
+  }();
+  static_cast<void>(made);
+  return path;
 }
 
 }  // namespace
