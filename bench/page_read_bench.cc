@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "armory/scrape.h"
 
@@ -48,7 +49,7 @@ std::vector<CraftedPage> CraftedPages() {
   };
 }
 
-void ReadEveryway(benchmark::State& state, const std::u16string& page) {
+void ReadWithEveryReader(benchmark::State& state, const std::u16string& page) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(CharacterPageProblem(page));
     benchmark::DoNotOptimize(ReadTalentGroups(page, "host/wow/ko/character/r/n/advanced"));
@@ -65,7 +66,7 @@ void ReadEveryway(benchmark::State& state, const std::u16string& page) {
 int main(int argc, char** argv) {
   static const std::vector<CraftedPage> pages = CraftedPages();
   for (const CraftedPage& page : pages) {
-    benchmark::RegisterBenchmark((std::string("EveryReader/") + page.name).c_str(), ReadEveryway, page.text)
+    benchmark::RegisterBenchmark((std::string("EveryReader/") + page.name).c_str(), ReadWithEveryReader, page.text)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
