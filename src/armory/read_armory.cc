@@ -119,7 +119,7 @@ bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
       const int32_t k = (id - 113) % 7;
       const int32_t target = k < source ? k : k + 1;
       for (size_t pos = 0; pos < item._stat_vect.size(); ++pos) {
-        if (item._stat_vect[pos]._type != source) continue;
+        if (item._stat_vect[pos].type != source) continue;
         item._src_pos = static_cast<int32_t>(pos);
         item._dst_type = target;
         break;
@@ -132,8 +132,8 @@ bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
   for (Equipment& item : _equipment_vect) {
     if (item._src_pos == -1) continue;
     StatValue& source = item._stat_vect[static_cast<size_t>(item._src_pos)];
-    const float moved = ReforgeAmount(source._value);
-    source._value = source._value - moved;
+    const float moved = ReforgeAmount(source.value);
+    source.value = source.value - moved;
     item._stat_vect.push_back(StatValue{item._dst_type, moved});
     item._src_pos = -1;
     item._dst_type = kNoStat;

@@ -38,6 +38,14 @@ enum WeightIndex : int32_t {
 };
 constexpr int kWeightCount = 10;
 
+// A weight set, by WeightIndex.
+using Weights = std::array<float, kWeightCount>;
+
+// Settings keys of the eight stats, by stat code.
+inline constexpr std::array<const char*, kStatCount> kStatKeys = {
+    "STAT_SPI", "STAT_DOD", "STAT_PAR", "STAT_HIT", "STAT_CRI", "STAT_HAS", "STAT_EXP", "STAT_MAS",
+};
+
 enum TalentSpec : int32_t {
   SPEC_NONE = 0,
   SPEC_ASSASSINATION = 1,
@@ -55,8 +63,8 @@ enum WeaponKind : int32_t {
 constexpr int kWeaponKindCount = 5;
 
 struct StatValue {
-  int32_t _type = STAT_SPI;
-  float _value = 0.0f;
+  int32_t type = STAT_SPI;
+  float value = 0.0f;
 };
 
 struct Equipment {

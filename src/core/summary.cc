@@ -22,7 +22,7 @@ void ReforgeCalculator::PrintSummary() {
                          Format("랜덤 인첸트 : %5d", item._random_enchant);
       for (const StatValue& stat : item._stat_vect) {
         line += " / ";
-        line += Format("%s : %4.0f", StatName(stat._type), stat._value);
+        line += Format("%s : %4.0f", StatName(stat.type), stat.value);
       }
       _console->SetAttribute(platform::ATTR_BRIGHT_WHITE);
       ReportInfo(line, false);

@@ -32,14 +32,14 @@ inline ReforgeOfCode DecodeReforgeCode(uint32_t code, const std::vector<uint32_t
 inline ItemChoice ApplyReforgeCode(const Equipment& base, const Equipment& worn, uint32_t code,
                                    const std::vector<uint32_t>& targets) {
   ItemChoice choice{};
-  for (const StatValue& entry : base._stat_vect) choice.stats[entry._type] = entry._value;
+  for (const StatValue& entry : base._stat_vect) choice.stats[entry.type] = entry.value;
   if (code == 0) {
     choice.unreforged = true;
     choice.matches_worn = worn._src_pos == -1;
     return choice;
   }
   const ReforgeOfCode reforge = DecodeReforgeCode(code, targets);
-  const int32_t source = base._stat_vect[static_cast<size_t>(reforge.source_pos)]._type;
+  const int32_t source = base._stat_vect[static_cast<size_t>(reforge.source_pos)].type;
   const float moved = ReforgeAmount(choice.stats[source]);
   choice.stats[reforge.target] = moved;
   choice.stats[source] = choice.stats[source] - moved;

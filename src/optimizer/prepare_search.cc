@@ -59,20 +59,20 @@ bool UndoReforgeByValue(Equipment& worn, Equipment& base) {
   const size_t count = worn._stat_vect.size();
   for (size_t k = 0; k < count; ++k) {
     for (size_t j = k + 1; j < count; ++j) {
-      const float sum = worn._stat_vect[k]._value + worn._stat_vect[j]._value;
+      const float sum = worn._stat_vect[k].value + worn._stat_vect[j].value;
       const float moved = ReforgeAmount(sum);
       size_t added;
       size_t source;
-      if (worn._stat_vect[k]._value == moved) {
+      if (worn._stat_vect[k].value == moved) {
         added = k, source = j;
-      } else if (worn._stat_vect[j]._value == moved) {
+      } else if (worn._stat_vect[j].value == moved) {
         added = j, source = k;
       } else {
         continue;
       }
-      base._stat_vect[source]._value = sum;
+      base._stat_vect[source].value = sum;
       base._stat_vect.erase(base._stat_vect.begin() + static_cast<std::ptrdiff_t>(added));
-      worn._dst_type = worn._stat_vect[added]._type;
+      worn._dst_type = worn._stat_vect[added].type;
       worn._stat_vect.erase(worn._stat_vect.begin() + static_cast<std::ptrdiff_t>(added));
       worn._src_pos = static_cast<int32_t>(added < source ? source - 1 : source);
       return true;
@@ -84,10 +84,10 @@ bool UndoReforgeByValue(Equipment& worn, Equipment& base) {
 void UndoReforgeByPosition(Equipment& worn, Equipment& base) {
   const int32_t src = worn._reforge_src;
   const int32_t dst = worn._reforge_dst;
-  worn._dst_type = worn._stat_vect[dst]._type;
+  worn._dst_type = worn._stat_vect[dst].type;
   worn._stat_vect.erase(worn._stat_vect.begin() + dst);
   worn._src_pos = dst < src ? src - 1 : src;
-  base._stat_vect[src]._value += base._stat_vect[dst]._value;
+  base._stat_vect[src].value += base._stat_vect[dst].value;
   base._stat_vect.erase(base._stat_vect.begin() + dst);
 }
 
@@ -99,26 +99,26 @@ OptionList BuildOptionList(const Equipment& item, const std::vector<uint32_t>& t
   std::vector<uint32_t> lacking;
   for (const uint32_t stat : targets) {
     const bool own = std::any_of(item._stat_vect.begin(), item._stat_vect.end(),
-                                 [stat](const StatValue& e) { return static_cast<uint32_t>(e._type) == stat; });
+                                 [stat](const StatValue& e) { return static_cast<uint32_t>(e.type) == stat; });
     if (!own) lacking.push_back(stat);
   }
   const bool all_among_best_three =
       std::all_of(item._stat_vect.begin(), item._stat_vect.end(),
-                  [&](const StatValue& e) { return SlotOf(targets, static_cast<uint32_t>(e._type)) < 3; });
+                  [&](const StatValue& e) { return SlotOf(targets, static_cast<uint32_t>(e.type)) < 3; });
   if (item._stat_vect.empty() || lacking.empty() || all_among_best_three) options._code_vect.push_back(0);
   if (lacking.empty()) return options;
 
   const uint32_t n = kTargetSlotCount;
   for (size_t k = 0; k < item._stat_vect.size(); ++k) {
-    const uint32_t stat = static_cast<uint32_t>(item._stat_vect[k]._type);
-    const float amount = item._stat_vect[k]._value;
+    const uint32_t stat = static_cast<uint32_t>(item._stat_vect[k].type);
+    const float amount = item._stat_vect[k].value;
     if (!IsCappedStat(stat)) {
       const uint32_t rank = SlotOf(targets, stat);
       const bool rejected = std::any_of(item._stat_vect.begin(), item._stat_vect.end(), [&](const StatValue& e) {
-        const uint32_t other = static_cast<uint32_t>(e._type);
+        const uint32_t other = static_cast<uint32_t>(e.type);
         if (other == stat) return false;
         const uint32_t other_rank = SlotOf(targets, other);
-        return rank < other_rank && static_cast<float>(e._value * ranked[other_rank].second) <=
+        return rank < other_rank && static_cast<float>(e.value * ranked[other_rank].second) <=
                                         static_cast<float>(ranked[rank].second * amount);
       });
       if (rejected) continue;
@@ -141,7 +141,7 @@ OptionList BuildFullOptionList(const Equipment& item, const std::vector<uint32_t
     for (uint32_t slot = 0; slot < targets.size(); ++slot) {
       const uint32_t stat = targets[slot];
       const bool own = std::any_of(item._stat_vect.begin(), item._stat_vect.end(),
-                                   [stat](const StatValue& e) { return static_cast<uint32_t>(e._type) == stat; });
+                                   [stat](const StatValue& e) { return static_cast<uint32_t>(e.type) == stat; });
       if (!own) options._code_vect.push_back(kTargetSlotCount * static_cast<uint32_t>(k) + slot + 1);
     }
   }
@@ -155,8 +155,8 @@ bool ReforgeCalculator::PrepareSearch() {
   float item_exp = 0.0f;
   for (const Equipment& item : _equipment_vect) {
     for (const StatValue& entry : item._stat_vect) {
-      if (entry._type == STAT_HIT) item_hit += entry._value;
-      if (entry._type == STAT_EXP) item_exp += entry._value;
+      if (entry.type == STAT_HIT) item_hit += entry.value;
+      if (entry.type == STAT_EXP) item_exp += entry.value;
     }
   }
   _current_hit -= item_hit;

@@ -19,7 +19,7 @@ void ReforgeCalculator::PrintPlan(std::ostream& stream) {
     if (plan._src_pos == -1) {
       stream << "재연마 안함" << std::endl;
     } else {
-      stream << StatName(plan._stat_vect[static_cast<size_t>(plan._src_pos)]._type) << " -> "
+      stream << StatName(plan._stat_vect[static_cast<size_t>(plan._src_pos)].type) << " -> "
              << StatName(plan._dst_type) << std::endl;
     }
   }

@@ -298,9 +298,9 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   const Equipment& helm = _c._equipment_vect[0];
   EXPECT_EQ(helm._gear_type, "머리");
   ASSERT_EQ(helm._stat_vect.size(), 2u);  // hit 99 -> 60, mastery 39 added
-  EXPECT_EQ(helm._stat_vect[0]._value, 60.0f);
-  EXPECT_EQ(helm._stat_vect[1]._type, STAT_MAS);
-  EXPECT_EQ(helm._stat_vect[1]._value, 39.0f);
+  EXPECT_EQ(helm._stat_vect[0].value, 60.0f);
+  EXPECT_EQ(helm._stat_vect[1].type, STAT_MAS);
+  EXPECT_EQ(helm._stat_vect[1].value, 39.0f);
   EXPECT_TRUE(helm._reforge);
   EXPECT_EQ(helm._src_pos, -1);
   const Equipment& belt = _c._equipment_vect[1];
@@ -311,16 +311,16 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   const Equipment& necklace_worn = _c._equipment_vect[3];
   EXPECT_EQ(necklace_worn._gear_type, "목");
   ASSERT_EQ(necklace_worn._stat_vect.size(), 3u);  // spirit 100 -> 60, dodge 40
-  EXPECT_EQ(necklace_worn._stat_vect[2]._type, STAT_DOD);
+  EXPECT_EQ(necklace_worn._stat_vect[2].type, STAT_DOD);
   EXPECT_EQ(_c._equipment_vect[4]._stat_vect.size(), 2u);  // two lines of one stat
   const Equipment& ring = _c._equipment_vect[5];
   ASSERT_EQ(ring._stat_vect.size(), 2u);
-  EXPECT_EQ(ring._stat_vect[0]._value, 30.0f);
-  EXPECT_EQ(ring._stat_vect[1]._type, STAT_EXP);
-  EXPECT_EQ(ring._stat_vect[1]._value, 20.0f);
+  EXPECT_EQ(ring._stat_vect[0].value, 30.0f);
+  EXPECT_EQ(ring._stat_vect[1].type, STAT_EXP);
+  EXPECT_EQ(ring._stat_vect[1].value, 20.0f);
   const Equipment& cloak_worn = _c._equipment_vect[6];
   ASSERT_EQ(cloak_worn._stat_vect.size(), 2u);
-  EXPECT_EQ(cloak_worn._stat_vect[0]._value, 50.0f);
+  EXPECT_EQ(cloak_worn._stat_vect[0].value, 50.0f);
   EXPECT_FALSE(cloak_worn._reforge);
   EXPECT_EQ(_c._used_cached_item_vect.size(), 2u);
   EXPECT_EQ(_c._used_cached_item_vect[0]._random_enchant, -7);

@@ -107,11 +107,11 @@ TEST_F(PrepareSearchTest, WornReforgeByValue) {
   ASSERT_TRUE(_c.PrepareSearch());
   const Equipment& base = _c._base_equipment_vect[0];
   ASSERT_EQ(base._stat_vect.size(), 1u);
-  EXPECT_EQ(base._stat_vect[0]._type, STAT_HAS);
-  EXPECT_EQ(base._stat_vect[0]._value, 100.0f);
+  EXPECT_EQ(base._stat_vect[0].type, STAT_HAS);
+  EXPECT_EQ(base._stat_vect[0].value, 100.0f);
   const Equipment& w = _c._equipment_vect[0];
   ASSERT_EQ(w._stat_vect.size(), 1u);
-  EXPECT_EQ(w._stat_vect[0]._value, 60.0f);
+  EXPECT_EQ(w._stat_vect[0].value, 60.0f);
   EXPECT_EQ(w._src_pos, 0);
   EXPECT_EQ(w._dst_type, STAT_CRI);
   EXPECT_TRUE(Errors().empty());
@@ -128,8 +128,8 @@ TEST_F(PrepareSearchTest, WornReforgeByPosition) {
   EXPECT_EQ(_c._equipment_vect[0]._dst_type, STAT_HIT);
   const Equipment& base = _c._base_equipment_vect[0];
   ASSERT_EQ(base._stat_vect.size(), 2u);
-  EXPECT_EQ(base._stat_vect[1]._type, STAT_HAS);
-  EXPECT_EQ(base._stat_vect[1]._value, 100.0f);
+  EXPECT_EQ(base._stat_vect[1].type, STAT_HAS);
+  EXPECT_EQ(base._stat_vect[1].value, 100.0f);
 }
 
 struct MessageCase {
@@ -168,7 +168,7 @@ TEST_F(PrepareSearchTest, UnusableWornReforgesAreReportedAndLeftUnreforged) {
     EXPECT_EQ(Errors(), c.errors);
     EXPECT_EQ(calculator._equipment_vect[0]._src_pos, -1);
     EXPECT_EQ(calculator._base_equipment_vect[0]._stat_vect.size(), 2u);
-    EXPECT_EQ(calculator._base_equipment_vect[0]._stat_vect[1]._value, 60.0f);
+    EXPECT_EQ(calculator._base_equipment_vect[0]._stat_vect[1].value, 60.0f);
   }
 }
 

@@ -93,8 +93,8 @@ void RandomCharacter(std::mt19937& random, ReforgeCalculator& c, const Shape& sh
   float hit = 0, exp = 0;
   for (const Equipment& item : c._equipment_vect) {
     for (const StatValue& s : item._stat_vect) {
-      if (s._type == STAT_HIT) hit += s._value;
-      if (s._type == STAT_EXP) exp += s._value;
+      if (s.type == STAT_HIT) hit += s.value;
+      if (s.type == STAT_EXP) exp += s.value;
     }
   }
   c._current_hit = hit + static_cast<float>(pick(0, 1500));

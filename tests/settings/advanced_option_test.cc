@@ -10,7 +10,7 @@ using Reports = std::vector<std::pair<int, std::string>>;
 
 std::vector<std::pair<int32_t, float>> Stats(const Equipment& item) {
   std::vector<std::pair<int32_t, float>> stats;
-  for (const StatValue& s : item._stat_vect) stats.emplace_back(s._type, s._value);
+  for (const StatValue& s : item._stat_vect) stats.emplace_back(s.type, s.value);
   return stats;
 }
 

@@ -15,7 +15,7 @@ TEST(CacheFileTest, CacheBlocks) {
   EXPECT_EQ(calculator._cached_item_vect[0]._item_id, 101);
   EXPECT_EQ(calculator._cached_item_vect[0]._gear_type, "단검");
   EXPECT_EQ(calculator._cached_item_vect[0]._stat_vect.size(), 2u);
-  EXPECT_EQ(calculator._cached_item_vect[0]._stat_vect[0]._type, STAT_HIT);
+  EXPECT_EQ(calculator._cached_item_vect[0]._stat_vect[0].type, STAT_HIT);
   EXPECT_EQ(calculator._cached_item_vect[1]._random_enchant, -7);
   EXPECT_TRUE(calculator._cached_item_vect[1]._gear_type.empty());
   EXPECT_FALSE(calculator.LoadCache(dir.Write("bad.txt", "ITEM_ID = -5\n")));
