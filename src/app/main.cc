@@ -1,14 +1,26 @@
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
-#include "app/console_sinks.h"
-#include "app/console_stream.h"
-#include "core/reforge_calculator.h"
+#include "app/console_reporter.h"
+#include "app/progress_display.h"
+#include "armory/read_armory.h"
+#include "core/character.h"
 #include "core/text_format.h"
+#include "optimizer/prepare_search.h"
+#include "optimizer/search.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/processor.h"
 #include "report/output_file.h"
+#include "report/plan.h"
+#include "report/summary.h"
+#include "settings/advanced_option.h"
+#include "settings/armory_address.h"
+#include "settings/cache_file.h"
+#include "settings/text_encoding.h"
+#include "settings/weight_file.h"
 
 namespace {
 
@@ -49,20 +61,68 @@ Request ReadArguments(int argc, char** argv, std::string& problem) {
   return Request::kBadArguments;
 }
 
-void PrintResult(platform::Console& console, ReforgeCalculator& calculator, uint32_t start) {
-  console.Write("----------------------\n");
-  {
-    ConsoleStream stream(console);
-    calculator.PrintPlan(stream);
+// What the search is made for: the character and the weights that apply.
+struct Subject {
+  Character character;
+  Weights weights{};
+};
+
+// The weights of the character's tree in setting/ep.txt; without a set for
+// the tree the weights of setting/advanced.txt stay, and the user should
+// know that they were not the tree's own.
+Weights WeightsForTree(int32_t tree, const WeightSets& sets, const Weights& fallback, Reporter& reporter) {
+  const char* const name = WeightSetName(tree);
+  if (!name) return fallback;
+  const auto set = sets.find(name);
+  if (set != sets.end()) return set->second;
+  reporter.Warning(
+      Format("setting/ep.txt에 %s 특성의 가중치가 없어 setting/advanced.txt의 가중치를 사용합니다.", name));
+  return fallback;
+}
+
+// Easy mode: the character from the armory, the weights of its tree.
+std::optional<Subject> ReadFromArmory(const Settings& settings, platform::Console& console, Reporter& reporter) {
+  // The cache stands in for item pages; one that fails to load is not used.
+  const std::optional<std::vector<CachedItem>> cache = ReadCache("setting/cache.txt", reporter);
+  const std::optional<std::string> address = ReadArmoryAddress("armory.txt", reporter);
+  if (!address) return std::nullopt;
+  const std::optional<WeightSets> sets = ReadWeightSets("setting/ep.txt", reporter);
+  if (!sets) return std::nullopt;
+  reporter.Info(Format("전투정보실 읽기 / 주소 : %s", SettingsTextForDisplay(*address).c_str()));
+  std::optional<Character> character =
+      ReadArmory(*address, cache ? &*cache : nullptr, settings.caps, settings.ratings, reporter);
+  if (!character) return std::nullopt;
+  if (character->talent_tree == SPEC_NONE) {
+    reporter.Error("활성화된 주 특성이 없습니다.");
+    return std::nullopt;
   }
+  const Weights weights = WeightsForTree(character->talent_tree, *sets, settings.weights, reporter);
+  ShowSummary(console, *character);
+  return Subject{std::move(*character), weights};
+}
+
+// Advanced mode: everything from setting/advanced.txt.
+Subject ReadFromSettings(const Settings& settings) {
+  Subject subject;
+  subject.character.caps = settings.caps;
+  subject.character.ratings = settings.ratings;
+  subject.character.items = settings.items;
+  subject.weights = settings.weights;
+  return subject;
+}
+
+void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, const SearchResult& result,
+                float worn_ep, uint32_t start) {
   console.Write("----------------------\n");
-  console.Write(Format("최대 EP : %.2f ( ", calculator._best_ep));
+  ShowPlan(console, plan);
+  console.Write("----------------------\n");
+  console.Write(Format("최대 EP : %.2f ( ", result.record.ep));
   console.SetAttribute(platform::ATTR_DARK_YELLOW);
-  console.Write(Format("기존 %.2f", calculator._current_ep));
+  console.Write(Format("기존 %.2f", worn_ep));
   console.SetAttribute(platform::ATTR_BRIGHT_GREEN);
-  console.Write(Format(" +%.2f", static_cast<double>(calculator._best_ep - calculator._current_ep)));
+  console.Write(Format(" +%.2f", static_cast<double>(result.record.ep - worn_ep)));
   console.SetAttribute(platform::ATTR_NORMAL);
-  console.Write(Format(", 적중 : %.0f, 숙련 : %.0f )\n", calculator._best_hit, calculator._best_exp));
+  console.Write(Format(", 적중 : %.0f, 숙련 : %.0f )\n", result.record.hit, result.record.exp));
   const uint32_t elapsed = platform::MillisecondClock() - start;
   console.Write(Format("연산 시간 : %.3f 초\n", elapsed / 1000.0));
 }
@@ -72,21 +132,37 @@ int Run(platform::Console& console) {
   console.Write(kTitle);
   console.SetAttribute(platform::ATTR_NORMAL);
 
-  ReforgeCalculator calculator;
-  calculator._error_callback = PrintError;
-  calculator._info_callback = PrintInfo;
-  calculator._setting_error_callback = PrintSettingError;
-  if (!calculator.Load()) return -1;
+  ConsoleReporter reporter(console);
+  const std::optional<Settings> settings = ReadAdvancedOptions("setting/advanced.txt", reporter);
+  if (!settings) return -1;
+  const std::optional<Subject> subject =
+      settings->use_easy_option ? ReadFromArmory(*settings, console, reporter) : ReadFromSettings(*settings);
+  if (!subject) return -1;
+  if (subject->character.items.empty()) {
+    reporter.Error("장비 정보가 없습니다.");
+    return -1;
+  }
+  if (!settings->use_easy_option) {
+    for (const std::string& problem : settings->item_problems) reporter.Error(problem);
+  }
+  const std::optional<SearchSpace> space =
+      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter);
+  if (!space) return -1;
 
-  console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", calculator._cpu_count,
-                       ToDecimal(calculator._case_count).c_str()));
+  const uint32_t threads = platform::ProcessorCount();
+  console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", threads, ToDecimal(space->count).c_str()));
   const uint32_t start = platform::MillisecondClock();
-  calculator._progress_callback = PrintProgress;
-  if (!calculator.Search()) return -1;
+  ProgressDisplay progress(console);
+  SearchOptions options;
+  options.threads = threads;
+  options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
+  const std::optional<SearchResult> result = Search(*space, options, reporter);
+  if (!result) return -1;
   // The plan is shown first: a file that cannot be written must not take
   // the result with it. Its failure is then shown until a key is pressed.
-  PrintResult(console, calculator, start);
-  if (!WriteResult("output.txt", calculator)) return -1;
+  const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
+  ShowResult(console, plan, *result, space->worn.ep, start);
+  if (!WriteOutputFile("output.txt", plan, reporter)) return -1;
   console.WaitKey();
   return 0;
 }

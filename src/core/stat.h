@@ -19,8 +19,6 @@ enum StatType : int32_t {
   STAT_MAS = 7,
 };
 constexpr int kStatCount = 8;
-// The `_dst_type` of an item without a reforge target.
-constexpr int32_t kNoStat = 9;
 
 // Positions of a weight set. Hit has three tiers, so these do not follow
 // the stat codes.
@@ -65,23 +63,6 @@ constexpr int kWeaponKindCount = 5;
 struct StatValue {
   int32_t type = STAT_SPI;
   float value = 0.0f;
-};
-
-struct Equipment {
-  std::string _gear_type;
-  std::vector<StatValue> _stat_vect;
-  int32_t _src_pos = -1;
-  int32_t _dst_type = kNoStat;
-  bool _reforge = false;
-  int32_t _reforge_src = -1;
-  int32_t _reforge_dst = -1;
-};
-
-struct CachedItem {
-  int32_t _item_id = 0;
-  int32_t _random_enchant = 0;
-  std::string _gear_type;
-  std::vector<StatValue> _stat_vect;
 };
 
 // Settings keys of the ten weight positions, in WeightIndex order.

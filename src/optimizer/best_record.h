@@ -42,6 +42,34 @@ struct BestRecord {
   bool operator==(const BestRecord&) const = default;
 };
 
+// The best record of a run, which starts as the worn reforges: the record
+// to beat, offered before every combination. Not thread-safe: each worker
+// keeps its own record, and the run merges them once they have ended.
+class RunRecord {
+ public:
+  // Starts at the worn record (`worn`: the worn codes scored).
+  explicit RunRecord(const BestRecord& worn) : _record(worn), _is_worn(true) {}
+
+  // Takes `record` if it replaces the best one, deciding full ties for the
+  // higher index (which is what offering every index in order gives); the
+  // worn record counts as offered first. So the result does not depend on
+  // the order of the merges.
+  void Merge(const BestRecord& record) {
+    if (_is_worn ? record.Replaces(_record) : record.Outranks(_record)) {
+      _record = record;
+      _is_worn = false;
+    }
+  }
+
+  const BestRecord& Record() const { return _record; }
+  // Nothing beat the worn reforges: the plan is what is worn.
+  bool IsWorn() const { return _is_worn; }
+
+ private:
+  BestRecord _record;
+  bool _is_worn;
+};
+
 // Below every EP a combination can have, so the first offer always enters.
 inline constexpr BestRecord kEmptyBestRecord{-std::numeric_limits<float>::infinity(), 0, 0, 0, 0.0f, 0.0f};
 

@@ -63,26 +63,19 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const ReforgeCalculator& calculator, float seed_ep, SearchBudget budget)
-    : _params(MakeScoreParams(calculator)), _scorer(_params), _seen_ep(seed_ep), _budget(budget) {
+ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget)
+    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _seen_ep(seed_ep), _budget(budget) {
   const ScoreParams& p = _params;
-  _has_yellow = p.cap_yellow_hit > p.base_hit;
-  _has_spell = p.cap_spell_hit > p.base_hit;
-  _has_exp = !(p.cap_exp < p.base_exp);
-  _yellow_room = static_cast<double>(p.cap_yellow_hit) - p.base_hit;
-  _spell_room = static_cast<double>(p.cap_spell_hit) - p.base_hit;
-  _exp_room = static_cast<double>(p.cap_exp) - p.base_exp;
 
   const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
-  for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
-    const OptionList& options = calculator._option_vect[i];
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const OptionList& options = space.options[i];
     Item item;
-    item.place_value = options._place_value;
+    item.place_value = options.place_value;
     item.position = i;
-    for (uint32_t digit = 0; digit < options._code_vect.size(); ++digit) {
+    for (uint32_t digit = 0; digit < options.codes.size(); ++digit) {
       Choice choice;
-      choice.item = ApplyReforgeCode(calculator._base_equipment_vect[i], calculator._equipment_vect[i],
-                                     options._code_vect[digit], calculator._target_stat_vect);
+      choice.item = ApplyReforgeCode(space.items[i], space.worn_codes[i], options.codes[digit], space.targets);
       choice.linear = 0.0;
       for (const int s : linear_stats) {
         choice.linear += static_cast<double>(p.weight[WeightOfStat(s)]) * choice.item.stats[s];
@@ -130,7 +123,7 @@ void ExactSearch::OrderItems() {
   const float* const w = _params.weight;
   const double hit_price = (std::fabs(w[WEIGHT_YELLOW_HIT]) + std::fabs(w[WEIGHT_SPELL_HIT]) +
                             std::fabs(w[WEIGHT_WHITE_HIT])) / 3;
-  const double exp_price = _has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) / 2 : 0.0;
+  const double exp_price = _rooms.has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) / 2 : 0.0;
   std::vector<double> spread;
   for (const Item& item : _items) {
     double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -158,7 +151,7 @@ void ExactSearch::PrepareBounds() {
                                     static_cast<double>(w[WEIGHT_YELLOW_HIT]) - w[WEIGHT_SPELL_HIT] +
                                         w[WEIGHT_WHITE_HIT]};
   std::vector<double> exp_prices = {0.0};
-  if (_has_exp && w[WEIGHT_EXP] != 0.0f) exp_prices.push_back(w[WEIGHT_EXP]);
+  if (_rooms.has_exp && w[WEIGHT_EXP] != 0.0f) exp_prices.push_back(w[WEIGHT_EXP]);
   Densify(hit_prices);
   Densify(exp_prices);
   _hit_prices = hit_prices;
@@ -210,12 +203,12 @@ void ExactSearch::PrepareBounds() {
   _unit_size = _subtree_size[_unit_depth];
 }
 
-// How far the EP that Evaluate computes in floats can lie from the exact
+// How far the EP that ScoreIndex computes in floats can lie from the exact
 // EP of the same item stats (their float values taken as exact), and from
 // the exact values this search computes in doubles. Let u = 2^-24 (float
 // rounding, relative), v = 2^-53 (double), n the number of items.
 //
-// 1. Totals. Evaluate sums each stat's item amounts in item order in float:
+// 1. Totals. ScoreIndex sums each stat's item amounts in item order in float:
 //    |T_s - R_s| <= e_s with e_s = 1.01 n u S_s, S_s the largest sum of
 //    magnitudes any combination can have (the sum over items of each
 //    item's largest |amount|). When every amount is whole and S_s <= 2^24,
@@ -267,7 +260,7 @@ void ExactSearch::ComputeMargin() {
   }
 
   const bool hit_used = w[WEIGHT_YELLOW_HIT] != 0.0f || w[WEIGHT_SPELL_HIT] != 0.0f || w[WEIGHT_WHITE_HIT] != 0.0f;
-  const bool exp_used = _has_exp && w[WEIGHT_EXP] != 0.0f;
+  const bool exp_used = _rooms.has_exp && w[WEIGHT_EXP] != 0.0f;
   double sum_error[kStatCount];
   bool sums_exact = true;
   for (int s = 0; s < kStatCount; ++s) {
@@ -279,12 +272,12 @@ void ExactSearch::ComputeMargin() {
 
   const double hit_bound = sum_bound[STAT_HIT] + sum_error[STAT_HIT];
   const double exp_bound = sum_bound[STAT_EXP] + sum_error[STAT_EXP];
-  const double rooms = std::fabs(_yellow_room) + std::fabs(_spell_room);
+  const double rooms = std::fabs(_rooms.yellow_room) + std::fabs(_rooms.spell_room);
   const double q = 4 * hit_bound + 2 * rooms;
-  const double eb = std::fabs(_exp_room) + exp_bound;
+  const double eb = std::fabs(_rooms.exp_room) + exp_bound;
   const double k = std::fabs(static_cast<double>(w[WEIGHT_YELLOW_HIT])) + std::fabs(w[WEIGHT_SPELL_HIT]) +
                    std::fabs(w[WEIGHT_WHITE_HIT]);
-  const double w5 = _has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) : 0.0;
+  const double w5 = _rooms.has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) : 0.0;
   const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
   double sigma = k * q + w5 * eb;
   double propagated = k * sum_error[STAT_HIT] + w5 * sum_error[STAT_EXP];
@@ -306,8 +299,8 @@ void ExactSearch::ComputeMargin() {
 
   // Can every float step be exact?
   const auto whole_room = [](double room) { return IsWhole(room) && std::fabs(room) <= kFloatExactLimit; };
-  if (hit_used && (!whole_room(_yellow_room) || !whole_room(_spell_room) || q > kFloatExactLimit)) return;
-  if (exp_used && (!whole_room(_exp_room) || eb > kFloatExactLimit)) return;
+  if (hit_used && (!whole_room(_rooms.yellow_room) || !whole_room(_rooms.spell_room) || q > kFloatExactLimit)) return;
+  if (exp_used && (!whole_room(_rooms.exp_room) || eb > kFloatExactLimit)) return;
   int lowest_exponent = 0;
   const auto fits = [&lowest_exponent](float weight, double multiplicand) {
     if (weight == 0.0f) return true;
@@ -325,15 +318,15 @@ void ExactSearch::ComputeMargin() {
 }
 
 double ExactSearch::HitEp(double hit) const {
-  const double yellow = _has_yellow ? std::min(_yellow_room, hit) : 0.0;
-  const double spell = _has_spell ? std::min(_spell_room, hit) - yellow : 0.0;
+  const double yellow = _rooms.has_yellow ? std::min(_rooms.yellow_room, hit) : 0.0;
+  const double spell = _rooms.has_spell ? std::min(_rooms.spell_room, hit) - yellow : 0.0;
   const double white = hit - yellow - spell;
   const float* const w = _params.weight;
   return yellow * w[WEIGHT_YELLOW_HIT] + spell * w[WEIGHT_SPELL_HIT] + white * w[WEIGHT_WHITE_HIT];
 }
 
 double ExactSearch::ExpEp(double exp) const {
-  return _has_exp ? static_cast<double>(_params.weight[WEIGHT_EXP]) * std::min(_exp_room, exp) : 0.0;
+  return _rooms.has_exp ? static_cast<double>(_params.weight[WEIGHT_EXP]) * std::min(_rooms.exp_room, exp) : 0.0;
 }
 
 // The bound for prices (h, x) is D(h, x) = the most the items from `depth`
@@ -350,12 +343,12 @@ double ExactSearch::Bound(Node& node, size_t depth) const {
   size_t hit_points = 0, exp_points = 0;
   hit_at[hit_points++] = hit_low;
   hit_at[hit_points++] = hit_high;
-  if (_has_yellow && _yellow_room > hit_low && _yellow_room < hit_high) hit_at[hit_points++] = _yellow_room;
-  if (_has_spell && _spell_room > hit_low && _spell_room < hit_high) hit_at[hit_points++] = _spell_room;
+  if (_rooms.has_yellow && _rooms.yellow_room > hit_low && _rooms.yellow_room < hit_high) hit_at[hit_points++] = _rooms.yellow_room;
+  if (_rooms.has_spell && _rooms.spell_room > hit_low && _rooms.spell_room < hit_high) hit_at[hit_points++] = _rooms.spell_room;
   for (size_t k = 0; k < hit_points; ++k) hit_ep[k] = HitEp(hit_at[k]);
   exp_at[exp_points++] = exp_low;
   exp_at[exp_points++] = exp_high;
-  if (_has_exp && _exp_room > exp_low && _exp_room < exp_high) exp_at[exp_points++] = _exp_room;
+  if (_rooms.has_exp && _rooms.exp_room > exp_low && _rooms.exp_room < exp_high) exp_at[exp_points++] = _rooms.exp_room;
   for (size_t k = 0; k < exp_points; ++k) exp_ep[k] = ExpEp(exp_at[k]);
 
   const auto hit_term = [&](size_t h) {
@@ -429,7 +422,7 @@ void ExactSearch::RaiseSeenEp(float ep) const {
 }
 
 void ExactSearch::Offer(const Node& leaf, const uint32_t* chosen, BestRecord& best) const {
-  // The totals as Evaluate sums them: in equipment order.
+  // The totals as ScoreIndex sums them: in equipment order.
   float totals[kStatCount] = {};
   for (size_t position = 0; position < _items.size(); ++position) {
     const Item& item = _items[_item_of_position[position]];

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/reforge_calculator.h"
 #include "optimizer/best_record.h"
 #include "optimizer/item_choice.h"
 #include "optimizer/score.h"
 #include "optimizer/search_engine.h"
+#include "optimizer/search_space.h"
 
 // How much an exact search may do before it gives up.
 struct SearchBudget {
@@ -20,7 +20,7 @@ struct SearchBudget {
   uint64_t offers;
 };
 
-// Finds the record that offering every combination to Evaluate in
+// Finds the record that offering every combination in
 // ascending index order gives, without offering them all: a branch and
 // bound over the items, branched on in the order of how much their choice
 // can change the EP.
@@ -31,19 +31,18 @@ struct SearchBudget {
 // price (a Lagrangian relaxation; it holds for any weights, tiers in any
 // order included). A subtree is left out when its bound, widened by the
 // margin that covers every float rounding between the exact EP and the
-// EP that Evaluate computes, stays below the best float EP found; and,
+// EP that ScoreIndex computes, stays below the best float EP found; and,
 // where no combination in it can even reach the float just above that EP,
 // when its best possible match and unreforged counts and its highest index
 // cannot beat the best record either. Every combination that is not left
-// out is scored with Evaluate's own float arithmetic (totals summed in
+// out is scored with ScoreIndex's own float arithmetic (totals summed in
 // equipment order, the same scorer), and the record rule decides, with
 // full ties going to the highest index whatever the order of the offers.
 class ExactSearch final : public SearchEngine {
  public:
-  // Reads the prepared search data; the calculator must not change while
-  // the search is used. `seed_ep` is the EP of the record before the
+  // Copies what it needs of `space`. `seed_ep` is the EP of the record before the
   // search (the worn reforges): nothing below it can win.
-  ExactSearch(const ReforgeCalculator& calculator, float seed_ep, SearchBudget budget);
+  ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget);
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
 
@@ -125,8 +124,7 @@ class ExactSearch final : public SearchEngine {
   std::vector<size_t> _item_of_position;
   ScoreParams _params;
   Scorer _scorer;
-  double _yellow_room, _spell_room, _exp_room;
-  bool _has_yellow, _has_spell, _has_exp;
+  CapRooms _rooms;
   // The prices on hit and on expertise that bounds are tried with, and for
   // each pair (hit price major) the most the items from a depth on can add
   // at those prices: [depth * pairs + pair].

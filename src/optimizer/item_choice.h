@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/stat.h"
+#include "core/item.h"
+#include "optimizer/reforge_code.h"
 
 // One item under one reforge code: its stat array, whether the code keeps
 // the reforge the item wears now, and whether it leaves the item as it is.
@@ -14,36 +15,14 @@ struct ItemChoice {
   bool unreforged;
 };
 
-// The source position and the target stat of a code c >= 1: position
-// (c - 1) / N of the item's entries, into the stat of target slot
-// (c - 1) % N.
-struct ReforgeOfCode {
-  int32_t source_pos;
-  int32_t target;
-};
-
-inline ReforgeOfCode DecodeReforgeCode(uint32_t code, const std::vector<uint32_t>& targets) {
-  const uint32_t slot_count = static_cast<uint32_t>(targets.size());
-  return {static_cast<int32_t>((code - 1) / slot_count), static_cast<int32_t>(targets[(code - 1) % slot_count])};
-}
-
-// The item's stats from `base` (its worn reforge undone) with `code`
-// applied: the target is set to 40 % of the source, which keeps the rest.
-inline ItemChoice ApplyReforgeCode(const Equipment& base, const Equipment& worn, uint32_t code,
+// The item's stats with `code` applied. `worn_code` is the item's WornCode.
+inline ItemChoice ApplyReforgeCode(const Item& item, uint32_t worn_code, uint32_t code,
                                    const std::vector<uint32_t>& targets) {
   ItemChoice choice{};
-  for (const StatValue& entry : base._stat_vect) choice.stats[entry.type] = entry.value;
-  if (code == 0) {
-    choice.unreforged = true;
-    choice.matches_worn = worn._src_pos == -1;
-    return choice;
-  }
-  const ReforgeOfCode reforge = DecodeReforgeCode(code, targets);
-  const int32_t source = base._stat_vect[static_cast<size_t>(reforge.source_pos)].type;
-  const float moved = ReforgeAmount(choice.stats[source]);
-  choice.stats[reforge.target] = moved;
-  choice.stats[source] = choice.stats[source] - moved;
-  choice.matches_worn = reforge.source_pos == worn._src_pos && reforge.target == worn._dst_type;
+  const std::array<float, kStatCount> stats = ReforgedStats(item.stats, ReforgeOfCode(item.stats, code, targets));
+  for (int s = 0; s < kStatCount; ++s) choice.stats[s] = stats[static_cast<size_t>(s)];
+  choice.unreforged = code == 0;
+  choice.matches_worn = code == worn_code;
   return choice;
 }
 

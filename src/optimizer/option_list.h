@@ -19,16 +19,12 @@ inline std::string ToDecimal(CombinationIndex value) {
   return digits;
 }
 
-// The reforge choices allowed for one item. A code c >= 1 moves from entry
-// (c - 1) / 8 of the item into target slot (c - 1) % 8; 0 leaves it as it is.
+// The reforge codes (see reforge_code.h) allowed for one item.
 struct OptionList {
-  std::vector<uint32_t> _code_vect;
+  std::vector<uint32_t> codes;
   // Product of the list lengths of all later items: the weight of this
   // item's digit in a combination index.
-  CombinationIndex _place_value = 1;
+  CombinationIndex place_value = 1;
 };
-
-// The number of target slots, the divisor of every reforge code.
-constexpr uint32_t kTargetSlotCount = 8;
 
 #endif  // REFORGE_OPTIMIZER_OPTION_LIST_H_

@@ -1,15 +1,12 @@
 #include "optimizer/score.h"
 
-#include "core/reforge_calculator.h"
-
-ScoreParams MakeScoreParams(const ReforgeCalculator& calculator) {
+ScoreParams MakeScoreParams(const Caps& caps, const Ratings& base, const Weights& weights) {
   ScoreParams params;
-  params.cap_yellow_hit = calculator._cap_yellow_hit;
-  params.cap_spell_hit = calculator._cap_spell_hit;
-  params.cap_exp = calculator._cap_exp;
-  params.base_hit = calculator._current_hit;
-  params.base_exp = calculator._current_exp;
-  const std::vector<float>& weights = calculator._weight_vect;
-  for (int i = 0; i < kWeightCount && i < static_cast<int>(weights.size()); ++i) params.weight[i] = weights[i];
+  params.cap_yellow_hit = caps.hit.yellow;
+  params.cap_spell_hit = caps.hit.spell;
+  params.cap_exp = caps.exp;
+  params.base_hit = base.hit;
+  params.base_exp = base.exp;
+  for (int i = 0; i < kWeightCount; ++i) params.weight[i] = weights[static_cast<size_t>(i)];
   return params;
 }

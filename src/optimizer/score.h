@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/character.h"
 #include "core/stat.h"
 #include "optimizer/lanes.h"
-
-class ReforgeCalculator;
 
 // What the EP of a combination depends on besides the items' totals.
 struct ScoreParams {
@@ -20,9 +19,30 @@ struct ScoreParams {
   float weight[kWeightCount] = {};
 };
 
-// The caps, the base ratings and the weights of the calculator's prepared
-// search.
-ScoreParams MakeScoreParams(const ReforgeCalculator& calculator);
+// `base`: the ratings the character has apart from its items.
+ScoreParams MakeScoreParams(const Caps& caps, const Ratings& base, const Weights& weights);
+
+// The hit tiers and the expertise cap against the ratings apart from the
+// items: whether each cap lies above them, and the room below it (in
+// double). Where a cap does not lie above, its tier takes no hit. What the
+// scorer, the exact search's bounds and its hit EP all start from.
+struct CapRooms {
+  bool has_yellow;
+  bool has_spell;
+  bool has_exp;
+  double yellow_room;
+  double spell_room;
+  double exp_room;
+};
+
+inline CapRooms RoomsOf(const ScoreParams& p) {
+  return CapRooms{p.cap_yellow_hit > p.base_hit,
+                  p.cap_spell_hit > p.base_hit,
+                  !(p.cap_exp < p.base_exp),
+                  static_cast<double>(p.cap_yellow_hit) - p.base_hit,
+                  static_cast<double>(p.cap_spell_hit) - p.base_hit,
+                  static_cast<double>(p.cap_exp) - p.base_exp};
+}
 
 // Scores the items' stat totals of one combination. Every step is fixed so
 // that results are the same bit for bit on every build: differences and
@@ -32,13 +52,7 @@ ScoreParams MakeScoreParams(const ReforgeCalculator& calculator);
 // against the base ratings) is worked out once.
 class Scorer {
  public:
-  explicit Scorer(const ScoreParams& p)
-      : _has_yellow(p.cap_yellow_hit > p.base_hit),
-        _has_spell(p.cap_spell_hit > p.base_hit),
-        _has_exp(!(p.cap_exp < p.base_exp)),
-        _yellow_room(static_cast<double>(p.cap_yellow_hit) - p.base_hit),
-        _spell_room(static_cast<double>(p.cap_spell_hit) - p.base_hit),
-        _exp_room(static_cast<double>(p.cap_exp) - p.base_exp) {
+  explicit Scorer(const ScoreParams& p) : _rooms(RoomsOf(p)) {
     for (int i = 0; i < kWeightCount; ++i) _weight[i] = p.weight[i];
   }
 
@@ -61,7 +75,7 @@ class Scorer {
   [[gnu::always_inline]] void ScoreBatchOf(const float* const totals[kStatCount], size_t count, float* ep) const {
     // Where the caps fall does not change within a search; a loop per case
     // leaves no branch inside.
-    const int which = (_has_yellow ? 4 : 0) | (_has_spell ? 2 : 0) | (_has_exp ? 1 : 0);
+    const int which = (_rooms.has_yellow ? 4 : 0) | (_rooms.has_spell ? 2 : 0) | (_rooms.has_exp ? 1 : 0);
     switch (which) {
       case 0:
         return ScoreBatchFor<false, false, false, skip_zero_weights, Lanes>(totals, count, ep);
@@ -103,9 +117,9 @@ class Scorer {
   template <typename D>
   [[gnu::always_inline]] Constants<D> MakeConstants() const {
     Constants<D> k;
-    k.yellow_room = D{} + _yellow_room;
-    k.spell_room = D{} + _spell_room;
-    k.exp_room = D{} + _exp_room;
+    k.yellow_room = D{} + _rooms.yellow_room;
+    k.spell_room = D{} + _rooms.spell_room;
+    k.exp_room = D{} + _rooms.exp_room;
     for (int i = 0; i < kWeightCount; ++i) {
       k.weight[i] = D{} + _weight[i];
       k.used[i] = _weight[i] != 0.0;
@@ -175,12 +189,7 @@ class Scorer {
     }
   }
 
-  bool _has_yellow;
-  bool _has_spell;
-  bool _has_exp;
-  double _yellow_room;
-  double _spell_room;
-  double _exp_room;
+  CapRooms _rooms;
   double _weight[kWeightCount];  // the float weights, widened once
 };
 

@@ -26,15 +26,14 @@ void ScoreBatchBase(const Scorer& scorer, const float* const totals[kStatCount],
 
 }  // namespace
 
-SearchKernel::SearchKernel(const ReforgeCalculator& calculator)
-    : _count(static_cast<uint64_t>(calculator._case_count)), _params(MakeScoreParams(calculator)), _scorer(_params) {
-  for (size_t i = 0; i < calculator._option_vect.size(); ++i) {
-    const OptionList& options = calculator._option_vect[i];
+SearchKernel::SearchKernel(const SearchSpace& space)
+    : _count(static_cast<uint64_t>(space.count)), _params(space.score), _scorer(_params) {
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const OptionList& options = space.options[i];
     Item item;
-    item.place_value = static_cast<uint64_t>(options._place_value);
-    for (const uint32_t code : options._code_vect) {
-      item.choices.push_back(ApplyReforgeCode(calculator._base_equipment_vect[i], calculator._equipment_vect[i], code,
-                                           calculator._target_stat_vect));
+    item.place_value = static_cast<uint64_t>(options.place_value);
+    for (const uint32_t code : options.codes) {
+      item.choices.push_back(ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets));
     }
     _items.push_back(std::move(item));
   }

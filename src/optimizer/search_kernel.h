@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/reforge_calculator.h"
 #include "optimizer/item_choice.h"
 #include "optimizer/best_record.h"
 #include "optimizer/score.h"
 #include "optimizer/search_engine.h"
+#include "optimizer/search_space.h"
 
 // Evaluates runs of consecutive combination indices with the same result,
-// bit for bit, as ReforgeCalculator::Evaluate on each of them. Every
+// bit for bit, as ScoreIndex (evaluate.h) on each of them, offered in
+// ascending order. Every
 // item's stat array is built once per code, and the indices are walked
 // like an odometer, so the running totals of the items before the one that
 // changed are kept; they are still summed in item order, so the floats do
@@ -24,9 +25,8 @@
 // combines several of the last items ahead, so that the batches are long.
 class SearchKernel final : public SearchEngine {
  public:
-  // Reads the prepared search data; the calculator must not change while
-  // the kernel is used.
-  explicit SearchKernel(const ReforgeCalculator& calculator);
+  // Copies what it needs of `space`. REQUIRES: its count fits 64 bits.
+  explicit SearchKernel(const SearchSpace& space);
 
   // Evaluates indices [begin, end) and offers each to `best`, in ascending
   // order, by the rule of BestRecord.

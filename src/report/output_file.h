@@ -2,12 +2,14 @@
 #define REFORGE_REPORT_OUTPUT_FILE_H_
 
 #include <string>
+#include <vector>
 
-#include "core/reforge_calculator.h"
+#include "core/reporter.h"
+#include "report/plan.h"
 
-// Writes the plan (PrintPlan) to `file_name`, replacing the file, in the
-// platform's text-file form. False, after reporting "<name> 쓰기 실패", when
-// the file cannot be written whole.
-bool WriteResult(const std::string& file_name, ReforgeCalculator& calculator);
+// Writes the plan's text to `file_name`, replacing the file, in the
+// platform's text-file form (control characters dropped). False, after
+// reporting "<name> 쓰기 실패", when the file cannot be written whole.
+bool WriteOutputFile(const std::string& file_name, const std::vector<PlanLine>& lines, Reporter& reporter);
 
 #endif  // REFORGE_REPORT_OUTPUT_FILE_H_

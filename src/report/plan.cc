@@ -1,27 +1,39 @@
-#include <iomanip>
-#include <ostream>
+#include "report/plan.h"
 
-#include "core/reforge_calculator.h"
+namespace {
 
-void ReforgeCalculator::PrintPlan(std::ostream& stream) {
-  for (size_t i = 0; i < _best_equipment_vect.size(); ++i) {
-    const Equipment& plan = _best_equipment_vect[i];
-    const Equipment& worn = _equipment_vect[i];
-    // The stream may be the console's own: what it holds must be out before
-    // the colour changes.
-    stream.flush();
-    _console->SetAttribute(i % 2 == 1 ? platform::ATTR_BRIGHT_WHITE : platform::ATTR_NORMAL);
-    stream << std::left << std::setw(10) << plan._gear_type;
-    if (worn._src_pos == plan._src_pos && worn._dst_type == plan._dst_type) {
-      stream.flush();
-      _console->SetAttribute(platform::ATTR_CYAN);
-    }
-    if (plan._src_pos == -1) {
-      stream << "재연마 안함" << std::endl;
-    } else {
-      stream << StatName(plan._stat_vect[static_cast<size_t>(plan._src_pos)].type) << " -> "
-             << StatName(plan._dst_type) << std::endl;
-    }
+// The label column: ten bytes (CP949), longer labels run into the text.
+constexpr size_t kLabelWidth = 10;
+
+std::string PaddedLabel(const std::string& label) {
+  return label.size() >= kLabelWidth ? label : label + std::string(kLabelWidth - label.size(), ' ');
+}
+
+std::string ReforgeText(const std::optional<Reforge>& reforge) {
+  if (!reforge) return "재연마 안함";
+  return std::string(StatName(reforge->source)) + " -> " + StatName(reforge->target);
+}
+
+}  // namespace
+
+std::vector<PlanLine> PlanLines(const std::vector<Item>& items, const std::vector<PlannedItem>& plan) {
+  std::vector<PlanLine> lines;
+  for (size_t i = 0; i < plan.size(); ++i) lines.push_back(PlanLine{items[i].label, ReforgeText(plan[i].reforge), plan[i].kept});
+  return lines;
+}
+
+std::string PlanText(const std::vector<PlanLine>& lines) {
+  std::string text;
+  for (const PlanLine& line : lines) text += PaddedLabel(line.label) + line.text + "\n";
+  return text;
+}
+
+void ShowPlan(platform::Console& console, const std::vector<PlanLine>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    console.SetAttribute(i % 2 == 1 ? platform::ATTR_BRIGHT_WHITE : platform::ATTR_NORMAL);
+    console.Write(PaddedLabel(lines[i].label));
+    if (lines[i].kept) console.SetAttribute(platform::ATTR_CYAN);
+    console.Write(lines[i].text + "\n");
   }
-  _console->SetAttribute(platform::ATTR_NORMAL);
+  console.SetAttribute(platform::ATTR_NORMAL);
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/reforge_calculator.h"
 
 namespace {
 
@@ -34,19 +33,29 @@ TEST(BestRecordTest, OrderOfCandidates) {
 // ties, as offering every index in order would. The worn seed counts as
 // offered first.
 TEST(BestRecordTest, MergeDecidesFullTiesByIndex) {
-  ReforgeCalculator c;
-  c.SetBestRecord(BestRecord{5.0f, 1, 1, 0, 0, 0}, /*is_worn=*/true);
-  c.MergeBestRecord(BestRecord{5.0f, 1, 1, 3, 1, 1});
-  EXPECT_EQ(c._best_index, 3u);
-  EXPECT_FALSE(c._best_is_worn);
-  c.MergeBestRecord(BestRecord{5.0f, 1, 1, 2, 2, 2});
-  EXPECT_EQ(c._best_index, 3u);
-  c.MergeBestRecord(BestRecord{5.0f, 1, 1, 9, 3, 3});
-  EXPECT_EQ(c.GetBestRecord(), (BestRecord{5.0f, 1, 1, 9, 3, 3}));
-  c.MergeBestRecord(BestRecord{5.0f, 2, 0, 1, 4, 4});  // more matches, lower index
-  EXPECT_EQ(c._best_index, 1u);
-  c.MergeBestRecord(BestRecord{4.0f, 9, 9, 20, 5, 5});
-  EXPECT_EQ(c._best_index, 1u);
+  RunRecord run(BestRecord{5.0f, 1, 1, 0, 0, 0});
+  EXPECT_TRUE(run.IsWorn());
+  run.Merge(BestRecord{5.0f, 1, 1, 3, 1, 1});
+  EXPECT_EQ(run.Record().index, 3u);
+  EXPECT_FALSE(run.IsWorn());
+  run.Merge(BestRecord{5.0f, 1, 1, 2, 2, 2});
+  EXPECT_EQ(run.Record().index, 3u);
+  run.Merge(BestRecord{5.0f, 1, 1, 9, 3, 3});
+  EXPECT_EQ(run.Record(), (BestRecord{5.0f, 1, 1, 9, 3, 3}));
+  run.Merge(BestRecord{5.0f, 2, 0, 1, 4, 4});  // more matches, lower index
+  EXPECT_EQ(run.Record().index, 1u);
+  run.Merge(BestRecord{4.0f, 9, 9, 20, 5, 5});
+  EXPECT_EQ(run.Record().index, 1u);
+}
+
+// A record below the worn one leaves the worn plan in place.
+TEST(BestRecordTest, WornRecordStaysUntilSomethingReplacesIt) {
+  RunRecord run(BestRecord{5.0f, 2, 1, 0, 0, 0});
+  run.Merge(BestRecord{5.0f, 1, 9, 7, 0, 0});  // fewer matches
+  EXPECT_TRUE(run.IsWorn());
+  EXPECT_EQ(run.Record().index, 0u);
+  run.Merge(BestRecord{5.0f, 2, 1, 0, 0, 0});  // a full tie is offered after the worn plan
+  EXPECT_FALSE(run.IsWorn());
 }
 
 }  // namespace

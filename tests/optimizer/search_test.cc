@@ -1,26 +1,30 @@
+#include "optimizer/search.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <sstream>
 
-#include "app/console_sinks.h"
-#include "core/reforge_calculator.h"
+#include "app/progress_display.h"
 #include "optimizer/exact_search.h"
+#include "optimizer/prepare_search.h"
 #include "optimizer/search_kernel.h"
-#include "support/error_sink.h"
 #include "support/recording_console.h"
+#include "support/recording_reporter.h"
 #include "support/search_fixture.h"
 
 namespace {
 
 enum class Amounts { kWhole, kHalves, kTenths, kHuge };
-enum class Weights { kPool, kZero, kEqual, kOne };
+enum class WeightKind { kPool, kZero, kEqual, kOne };
 
 struct Shape {
   int max_items;
   Amounts amounts;
-  Weights weights;
+  WeightKind weights;
   bool full = false;   // USE_FULL_SEARCH
   bool twins = false;  // copies of items: plans that tie on everything but the index
 };
@@ -32,41 +36,58 @@ std::string Describe(const Shape& shape) {
          weights[static_cast<int>(shape.weights)] + (shape.full ? ", full" : "") + (shape.twins ? ", twins" : "");
 }
 
+// What a preparation starts from.
+struct Setup {
+  Character character;
+  Weights weights{};
+  bool full = false;
+
+  SearchSpace Prepare() const {
+    RecordingReporter reporter;
+    std::optional<SearchSpace> space = PrepareSearch(character, weights, full, reporter);
+    EXPECT_TRUE(space.has_value());
+    if (!space) throw std::runtime_error("no space");
+    return std::move(*space);
+  }
+};
+
 // A random character: up to `max_items` items of up to four stats
 // (sometimes none); whole amounts (as the game has them, which lets the
 // kernel combine items ahead), some halves or tenths (tenths do not add
 // exactly in float), or huge ones whose totals pass 2^24; weights from a
 // pool with ties, zeros and negatives in any order, all zero or all equal;
 // caps anywhere (a spell cap below the yellow cap included); some worn
-// reforges.
-void RandomCharacter(std::mt19937& random, ReforgeCalculator& c, const Shape& shape) {
+// reforges (the first stat's 40 % moved into the second, declared as the
+// amounts a settings file gives them: the second amount as worn).
+Setup RandomSetup(std::mt19937& random, const Shape& shape) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  Setup setup;
   const float weight_pool[] = {0.0f, 0.5f, 1.0f, 1.0f, 1.25f, 2.0f, 2.5f, -0.5f, 1.7f};
-  for (float& w : c._weight_vect) {
+  for (float& w : setup.weights) {
     switch (shape.weights) {
-      case Weights::kPool:
+      case WeightKind::kPool:
         w = weight_pool[pick(0, 8)];
         break;
-      case Weights::kZero:
+      case WeightKind::kZero:
         w = 0.0f;
         break;
-      case Weights::kEqual:
+      case WeightKind::kEqual:
         w = 1.3f;  // not exact in binary: every EP rounds
         break;
-      case Weights::kOne:
+      case WeightKind::kOne:
         w = 1.0f;
         break;
     }
   }
-  c._cap_yellow_hit = static_cast<float>(pick(0, 900));
-  c._cap_spell_hit = static_cast<float>(pick(0, 1800));
-  c._cap_exp = static_cast<float>(pick(0, 800));
-  c._use_full_search = shape.full;
+  Character& c = setup.character;
+  c.caps.hit.yellow = static_cast<float>(pick(0, 900));
+  c.caps.hit.spell = static_cast<float>(pick(0, 1800));
+  c.caps.exp = static_cast<float>(pick(0, 800));
+  setup.full = shape.full;
   const int items = pick(1, shape.max_items);
-  c._equipment_vect.clear();
   for (int i = 0; i < items; ++i) {
-    Equipment item;
-    item._gear_type = "item" + std::to_string(i);
+    Item item;
+    item.label = "item" + std::to_string(i);
     std::vector<int32_t> stats = {0, 1, 2, 3, 4, 5, 6, 7};
     std::shuffle(stats.begin(), stats.end(), random);
     stats.resize(static_cast<size_t>(pick(0, 4)));
@@ -77,87 +98,92 @@ void RandomCharacter(std::mt19937& random, ReforgeCalculator& c, const Shape& sh
       if (shape.amounts == Amounts::kHalves && fraction) amount += 0.5f;
       if (shape.amounts == Amounts::kTenths && fraction) amount += static_cast<float>(pick(1, 9)) / 10;
       if (shape.amounts == Amounts::kHuge) amount = static_cast<float>(pick(1, 9000000)) + (fraction ? 0.25f : 0.0f);
-      item._stat_vect.push_back({s, amount});
+      item.stats.push_back({s, amount});
     }
-    if (item._stat_vect.size() >= 2 && pick(0, 2) == 0) {
-      item._reforge_src = 0;
-      item._reforge_dst = 1;
+    if (item.stats.size() >= 2 && pick(0, 2) == 0) {
+      // Worn: the first into the second, which the base item lacks.
+      item.worn = Reforge{item.stats[0].type, item.stats[1].type};
+      item.stats[0].value += item.stats[1].value;
+      item.stats.erase(item.stats.begin() + 1);
     }
-    c._equipment_vect.push_back(item);
+    c.items.push_back(item);
   }
   if (shape.twins) {
-    for (size_t i = 1; i < c._equipment_vect.size(); ++i) {
-      if (pick(0, 1) == 0) c._equipment_vect[i] = c._equipment_vect[static_cast<size_t>(pick(0, static_cast<int>(i) - 1))];
+    for (size_t i = 1; i < c.items.size(); ++i) {
+      if (pick(0, 1) == 0) c.items[i] = c.items[static_cast<size_t>(pick(0, static_cast<int>(i) - 1))];
     }
   }
   float hit = 0, exp = 0;
-  for (const Equipment& item : c._equipment_vect) {
-    for (const StatValue& s : item._stat_vect) {
-      if (s.type == STAT_HIT) hit += s.value;
-      if (s.type == STAT_EXP) exp += s.value;
-    }
+  for (const Item& item : c.items) {
+    const std::array<float, kStatCount> worn = ReforgedStats(item.stats, item.worn);
+    hit += worn[STAT_HIT];
+    exp += worn[STAT_EXP];
   }
-  c._current_hit = hit + static_cast<float>(pick(0, 1500));
-  c._current_exp = exp + static_cast<float>(pick(0, 900));
+  c.ratings.hit = hit + static_cast<float>(pick(0, 1500));
+  c.ratings.exp = exp + static_cast<float>(pick(0, 900));
+  return setup;
+}
+
+SearchSpace RandomSpace(uint32_t seed, const Shape& shape) {
+  std::mt19937 random(seed);
+  return RandomSetup(random, shape).Prepare();
+}
+
+// The search with `threads` workers, which must answer.
+SearchResult Searched(const SearchSpace& space, uint32_t threads, uint64_t budget = 0, bool exhaustive = false,
+                      const SearchProgress& progress = nullptr) {
+  RecordingReporter reporter;
+  SearchOptions options;
+  options.threads = threads;
+  options.exact_budget = budget;
+  options.exhaustive = exhaustive;
+  options.progress = progress;
+  std::optional<SearchResult> result = Search(space, options, reporter);
+  EXPECT_TRUE(result.has_value()) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+  if (!result) throw std::runtime_error("no result");
+  return std::move(*result);
 }
 
 const Shape kShapes[] = {
-    {6, Amounts::kHalves, Weights::kPool},  {6, Amounts::kWhole, Weights::kPool},
-    {9, Amounts::kWhole, Weights::kPool},   {6, Amounts::kTenths, Weights::kPool},
-    {6, Amounts::kHuge, Weights::kPool},    {7, Amounts::kWhole, Weights::kZero},
-    {7, Amounts::kWhole, Weights::kEqual},  {6, Amounts::kTenths, Weights::kEqual},
-    {6, Amounts::kWhole, Weights::kOne, false, true}, {6, Amounts::kWhole, Weights::kPool, false, true},
-    {6, Amounts::kWhole, Weights::kZero, false, true}, {4, Amounts::kWhole, Weights::kOne, true, true},
-    {3, Amounts::kHalves, Weights::kPool, true}, {4, Amounts::kWhole, Weights::kPool, true},
-    {4, Amounts::kWhole, Weights::kEqual, true}, {3, Amounts::kHuge, Weights::kPool, true},
+    {6, Amounts::kHalves, WeightKind::kPool},  {6, Amounts::kWhole, WeightKind::kPool},
+    {9, Amounts::kWhole, WeightKind::kPool},   {6, Amounts::kTenths, WeightKind::kPool},
+    {6, Amounts::kHuge, WeightKind::kPool},    {7, Amounts::kWhole, WeightKind::kZero},
+    {7, Amounts::kWhole, WeightKind::kEqual},  {6, Amounts::kTenths, WeightKind::kEqual},
+    {6, Amounts::kWhole, WeightKind::kOne, false, true}, {6, Amounts::kWhole, WeightKind::kPool, false, true},
+    {6, Amounts::kWhole, WeightKind::kZero, false, true}, {4, Amounts::kWhole, WeightKind::kOne, true, true},
+    {3, Amounts::kHalves, WeightKind::kPool, true}, {4, Amounts::kWhole, WeightKind::kPool, true},
+    {4, Amounts::kWhole, WeightKind::kEqual, true}, {3, Amounts::kHuge, WeightKind::kPool, true},
 };
 
-// Every index through Evaluate, one after the other.
-BestRecord PlainLoop(uint32_t seed, const Shape& shape) {
-  std::mt19937 random(seed);
-  ReforgeCalculator c;
-  RandomCharacter(random, c, shape);
-  c.PrepareSearch();
-  for (uint64_t i = 0; i < c._case_count; ++i) c.Evaluate(i);
-  return c.GetBestRecord();
-}
-
-// The exact search against every index offered to Evaluate in order: all six
-// fields of the record, the index of full ties included.
-TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
+// The exact search against every index offered in order: all six fields of
+// the record, the index of full ties included.
+TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
   for (const uint32_t threads : {1u, 2u, 8u}) {
     for (const Shape& shape : kShapes) {
       for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads) + ", " + Describe(shape));
-        std::mt19937 random(seed);
-        ReforgeCalculator c;
-        RandomCharacter(random, c, shape);
-        ASSERT_TRUE(c.PrepareSearch());
-        c._thread_count = threads;
+        const SearchSpace space = RandomSpace(seed, shape);
         // The exact search itself, never its fall-back to the kernel.
-        c._exact_search_budget = ~uint64_t{0};
-        ASSERT_TRUE(c.Search());
+        uint64_t decided = 0;
+        std::mutex lock;
+        const SearchResult result = Searched(space, threads, ~uint64_t{0}, false, [&](uint64_t done, uint64_t) {
+          const std::lock_guard<std::mutex> hold(lock);
+          decided = std::max(decided, done);
+        });
         // Even among full ties the plan is the one the plain loop ends with.
-        const BestRecord found = c.GetBestRecord();
-        ASSERT_EQ(found, PlainLoop(seed, shape));
-        EXPECT_EQ(c._evaluated_count.load(), c._case_count);  // every combination decided
+        const RunRecord reference = ReferenceSearch(space);
+        ASSERT_EQ(result.record, reference.Record());
+        ASSERT_EQ(result.is_worn, reference.IsWorn());
+        if (space.FitsSixtyFourBits()) EXPECT_EQ(decided, space.count);  // every combination decided
 
         // The plan is a combination with exactly this record (or the worn
         // reforges when nothing beat them).
-        ReforgeCalculator check;
-        std::mt19937 again(seed);
-        RandomCharacter(again, check, shape);
-        check.PrepareSearch();
-        if (!c._best_is_worn) {
-          check.SetBestRecord(kEmptyBestRecord, false);
-          check.Evaluate(c._best_index);
-          EXPECT_EQ(check.GetBestRecord(), found);
-        }
-        ASSERT_EQ(c._best_equipment_vect.size(), c._base_equipment_vect.size());
-        for (size_t i = 0; i < c._best_equipment_vect.size(); ++i) {
-          if (c._best_is_worn) {
-            EXPECT_EQ(c._best_equipment_vect[i]._src_pos, c._equipment_vect[i]._src_pos);
-            EXPECT_EQ(c._best_equipment_vect[i]._dst_type, c._equipment_vect[i]._dst_type);
+        if (!result.is_worn) EXPECT_EQ(ScoreIndex(space, result.record.index), result.record);
+        ASSERT_EQ(result.plan.size(), space.items.size());
+        for (size_t i = 0; i < result.plan.size(); ++i) {
+          if (result.is_worn) {
+            EXPECT_EQ(result.plan[i].reforge, space.items[i].worn);
+            EXPECT_TRUE(result.plan[i].kept);
           }
         }
       }
@@ -165,72 +191,62 @@ TEST(SearchTest, EqualsEvaluateOnEveryIndex) {
   }
 }
 
-// The progress sink is a plain function pointer; it shows on the display
-// of the test that runs.
-ProgressDisplay*& CurrentDisplay() {
-  static ProgressDisplay* display = nullptr;
-  return display;
-}
-
-void RecordProgress(uint64_t done, uint64_t total) { CurrentDisplay()->Show(done, total); }
-
 TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
-  ReforgeCalculator c;
-  c._weight_vect = {2.0f, 1.0f, 0.5f, 1.2f, 1.3f, 1.5f, 1.1f, 0, 0, 0};
-  c._cap_yellow_hit = 1000;
-  c._cap_spell_hit = 2000;
-  c._equipment_vect.assign(8, Item({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each
-  ASSERT_TRUE(c.PrepareSearch());
-  ASSERT_EQ(c._case_count, 1679616u);
+  Setup setup;
+  setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.0f}, {WEIGHT_SPELL_HIT, 1.0f}, {WEIGHT_WHITE_HIT, 0.5f},
+                             {WEIGHT_MAS, 1.2f}, {WEIGHT_HAS, 1.3f}, {WEIGHT_EXP, 1.5f}, {WEIGHT_CRI, 1.1f}});
+  setup.character.caps.hit = {1000, 2000, 0};
+  setup.character.items.assign(8, MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each
+  const SearchSpace space = setup.Prepare();
+  ASSERT_EQ(space.count, 1679616u);
   RecordingConsole console(/*has_cursor=*/false);
   ProgressDisplay display(console);
-  CurrentDisplay() = &display;
-  c._thread_count = 8;
-  c._progress_callback = RecordProgress;
-  ASSERT_TRUE(c.Search());
-  CurrentDisplay() = nullptr;
+  std::atomic<uint64_t> last{0};
+  Searched(space, 8, 0, false, [&](uint64_t done, uint64_t total) {
+    display.Show(done, total);
+    uint64_t seen = last.load();
+    while (done > seen && !last.compare_exchange_weak(seen, done)) {
+    }
+  });
   // Progress moves by less than one percent at a time, so every percent
   // from 0 to 100 shows, once, in order.
   std::string expected;
   for (int p = 0; p <= 100; ++p) expected += "진행율 : " + std::to_string(p) + "%\n";
   EXPECT_EQ(console.Text(), expected);
-  EXPECT_EQ(c._evaluated_count.load(), c._case_count);
+  EXPECT_EQ(last.load(), space.count);
 }
 
 // Tenths do not add exactly in float: (0.1 + 0.1) + 0.5 and 0.1 + (0.1 +
-// 0.5) differ. The kernel must then sum in item order, as Evaluate does,
+// 0.5) differ. The kernel must then sum in item order, as ScoreIndex does,
 // and not combine the last items ahead. Item 0 stays apart from the last
 // two (64 codes each) because together they would pass the table size.
 TEST(SearchTest, KernelSumsFractionalAmountsInItemOrder) {
-  ReforgeCalculator c;
-  c._search_exhaustively = true;
-  c._weight_vect[WEIGHT_SPI] = 1.0f;
-  SetSearchSpace(c, {Item({{STAT_SPI, 0.1f}}), Item({{STAT_SPI, 0.1f}}), Item({{STAT_SPI, 0.5f}})},
-                 {std::vector<uint32_t>(2, 0), std::vector<uint32_t>(64, 0), std::vector<uint32_t>(64, 0)});
-  c._thread_count = 2;
-  c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
-  ASSERT_TRUE(c.Search());
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_SPI, 0.1f}}), MakeItem({{STAT_SPI, 0.1f}}), MakeItem({{STAT_SPI, 0.5f}})},
+              {std::vector<uint32_t>(2, 0), std::vector<uint32_t>(64, 0), std::vector<uint32_t>(64, 0)},
+              ParamsOf(WeightsOf({{WEIGHT_SPI, 1.0f}})));
+  const SearchResult result = Searched(space, 2, 0, /*exhaustive=*/true);
   const float in_order = (0.1f + 0.1f) + 0.5f;
   ASSERT_NE(in_order, 0.1f + (0.1f + 0.5f));
-  EXPECT_EQ(c._best_ep, in_order);
-  EXPECT_EQ(c._best_index, c._case_count - 1);
+  EXPECT_EQ(result.record.ep, in_order);
+  EXPECT_EQ(result.record.index, space.count - 1);
 }
 
 TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
   for (uint32_t seed = 100; seed < 160; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
-    ReforgeCalculator c;
-    RandomCharacter(random, c, Shape{8, seed % 2 == 0 ? Amounts::kWhole : Amounts::kHalves, Weights::kPool});
-    c.PrepareSearch();
-    const SearchKernel kernel(c);
+    const SearchSpace space =
+        RandomSetup(random, Shape{8, seed % 2 == 0 ? Amounts::kWhole : Amounts::kHalves, WeightKind::kPool}).Prepare();
+    const SearchKernel kernel(space);
+    const uint64_t count = static_cast<uint64_t>(space.count);
     BestRecord whole = kEmptyBestRecord;
-    kernel.EvaluateRange(0, c._case_count, whole);
+    kernel.EvaluateRange(0, count, whole);
 
     BestRecord pieces = kEmptyBestRecord;
     uint64_t begin = 0;
-    while (begin < c._case_count) {
-      const uint64_t end = std::min<uint64_t>(c._case_count, begin + 1 + random() % 7);
+    while (begin < count) {
+      const uint64_t end = std::min<uint64_t>(count, begin + 1 + random() % 7);
       kernel.EvaluateRange(begin, end, pieces);
       begin = end;
     }
@@ -238,33 +254,35 @@ TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
   }
 }
 
+// Every index from an empty record, one after the other.
+BestRecord EveryIndexFromNothing(const SearchSpace& space) {
+  BestRecord best = kEmptyBestRecord;
+  for (CombinationIndex i = 0; i < space.count; ++i) {
+    const BestRecord offer = ScoreIndex(space, i);
+    if (offer.Replaces(best)) best = offer;
+  }
+  return best;
+}
+
 // The record must not depend on which tie the search meets first: without
 // the dive to start from, units searched one by one from the first, or from
 // the last, meet ties of other indices first and must still end with the
 // highest.
 TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
-  const Shape shapes[] = {{6, Amounts::kWhole, Weights::kOne, false, true},
-                          {6, Amounts::kWhole, Weights::kZero, false, true},
-                          {5, Amounts::kWhole, Weights::kPool, false, true}};
+  const Shape shapes[] = {{6, Amounts::kWhole, WeightKind::kOne, false, true},
+                          {6, Amounts::kWhole, WeightKind::kZero, false, true},
+                          {5, Amounts::kWhole, WeightKind::kPool, false, true}};
   for (const Shape& shape : shapes) {
     for (uint32_t seed = 1; seed <= 60; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
-      std::mt19937 random(seed);
-      ReforgeCalculator c;
-      RandomCharacter(random, c, shape);
-      ASSERT_TRUE(c.PrepareSearch());
-      const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
+      const SearchSpace space = RandomSpace(seed, shape);
+      const ExactSearch exact(space, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
       BestRecord forward = kEmptyBestRecord, backward = kEmptyBestRecord;
       for (uint64_t unit = 0; unit < exact.UnitCount(); ++unit) exact.SearchUnits(unit, unit + 1, forward);
       for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
-      ReforgeCalculator looped;
-      std::mt19937 again(seed);
-      RandomCharacter(again, looped, shape);
-      ASSERT_TRUE(looped.PrepareSearch());
-      looped.SetBestRecord(kEmptyBestRecord, false);
-      for (CombinationIndex i = 0; i < looped._case_count; ++i) looped.Evaluate(i);
-      ASSERT_EQ(forward, looped.GetBestRecord());
-      ASSERT_EQ(backward, looped.GetBestRecord());
+      const BestRecord looped = EveryIndexFromNothing(space);
+      ASSERT_EQ(forward, looped);
+      ASSERT_EQ(backward, looped);
     }
   }
 
@@ -272,12 +290,19 @@ TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
   // code 0 only adds an unreforged item; item 1's code 0 also matches. Met
   // from the last unit on, the winner comes last and beats the best so far
   // only by its unreforged count.
-  ReforgeCalculator c;
-  SetSearchSpace(c, {Item({{STAT_CRI, 100}, {STAT_HAS, 50}}, 0, STAT_MAS), Item({{STAT_CRI, 80}})}, {{0, 1}, {0, 1}});
-  const ExactSearch exact(c, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_CRI, 100}, {STAT_HAS, 50}}, Reforge{STAT_CRI, STAT_MAS}), MakeItem({{STAT_CRI, 80}})},
+              {{0, 1}, {0, 1}}, ParamsOf({}));
+  const ExactSearch exact(space, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
   BestRecord backward = kEmptyBestRecord;
   for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
   EXPECT_EQ(backward, (BestRecord{0.0f, 1, 2, 0, 0.0f, 0.0f}));
+}
+
+Weights WeightList(const std::vector<float>& list) {
+  Weights weights{};
+  std::copy(list.begin(), list.end(), weights.begin());
+  return weights;
 }
 
 // Exact EP and float EP that order combinations differently: huge amounts
@@ -287,33 +312,24 @@ TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
 TEST(SearchTest, FloatEpDecidesWhereItDiffersFromTheExactEp) {
   struct Case {
     std::vector<float> weights;
-    std::vector<Equipment> items;
+    std::vector<Item> items;
   };
   const std::vector<Case> cases = {
       {{2.96850634f, 2.41584086f, 2.10088873f, 0.870226562f, 0.998371243f, 2.45295286f, 2.70994353f, 2.70931935f,
         2.70992875f, 0.953783154f},
-       {Item({{2, 1203951}, {4, 1005457}}), Item({{3, 51368972}, {6, 1016503}})}},
+       {MakeItem({{2, 1203951}, {4, 1005457}}), MakeItem({{3, 51368972}, {6, 1016503}})}},
       {{2.62842774f, 1.47445297f, 2.41822791f, 1.44137824f, 2.38101411f, 2.48002267f, 2.58599448f, 1.12136066f,
         2.62842155f, 1.43558478f},
-       {Item({{5, 1043338}, {6, 285027}}), Item({{2, 51939004}, {7, 1615498}})}},
+       {MakeItem({{5, 1043338}, {6, 285027}}), MakeItem({{2, 51939004}, {7, 1615498}})}},
   };
   for (const Case& k : cases) {
-    const auto prepare = [&k](ReforgeCalculator& c) {
-      c._weight_vect = k.weights;
-      c._cap_yellow_hit = 1e9f;
-      c._cap_spell_hit = 2e9f;
-      c._cap_exp = 1e9f;
-      c._equipment_vect = k.items;
-      c._use_full_search = true;
-      ASSERT_TRUE(c.PrepareSearch());
-    };
-    ReforgeCalculator searched, looped;
-    prepare(searched);
-    prepare(looped);
-    searched._thread_count = 1;
-    ASSERT_TRUE(searched.Search());
-    for (CombinationIndex i = 0; i < looped._case_count; ++i) looped.Evaluate(i);
-    EXPECT_EQ(searched.GetBestRecord(), looped.GetBestRecord());
+    Setup setup;
+    setup.weights = WeightList(k.weights);
+    setup.character.caps = Caps{{1e9f, 2e9f, 0}, 1e9f};
+    setup.character.items = k.items;
+    setup.full = true;
+    const SearchSpace space = setup.Prepare();
+    EXPECT_EQ(Searched(space, 1).record, ReferenceSearch(space).Record());
   }
 }
 
@@ -321,125 +337,122 @@ TEST(SearchTest, FloatEpDecidesWhereItDiffersFromTheExactEp) {
 // numbers, and 1.00000012 added there rounds up to 2 every time. Reforged
 // crit to haste, the first item leaves the crit total below 2^24, where the
 // same additions round down by a hair. Plan 0's exact EP (2^24 + 20) is
-// lower than plan 1's (2^24 + 34), but Evaluate's floats make it 2^24 + 40:
-// the margin must cover the totals' own roundings, or plan 0 is never
-// scored.
+// lower than plan 1's (2^24 + 34), but the reference's floats make it
+// 2^24 + 40: the margin must cover the totals' own roundings, or plan 0 is
+// never scored.
 TEST(SearchTest, MarginCoversTheRoundingOfTheTotals) {
-  const auto prepare = [](ReforgeCalculator& c) {
-    c._weight_vect[WeightOfStat(STAT_CRI)] = 1.0f;
-    c._weight_vect[WeightOfStat(STAT_HAS)] = 1.4375f;  // 32 haste: 46
-    std::vector<Equipment> items = {Item({{STAT_CRI, 80}}), Item({{STAT_CRI, 16777216.0f - 80}})};
-    items.resize(22, Item({{STAT_CRI, 1.00000012f}}));
-    std::vector<std::vector<uint32_t>> codes(items.size(), std::vector<uint32_t>{0});
-    codes[0] = {0, 3};  // unreforged, or crit -> haste (target slot 2)
-    SetSearchSpace(c, items, codes);
-    c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
-  };
-  ReforgeCalculator looped;
-  prepare(looped);
-  looped.Evaluate(1);
-  ASSERT_EQ(looped._best_ep, 16777216.0f + 34);
-  looped.Evaluate(0);
-  ASSERT_EQ(looped._best_ep, 16777216.0f + 40);
+  std::vector<Item> items = {MakeItem({{STAT_CRI, 80}}), MakeItem({{STAT_CRI, 16777216.0f - 80}})};
+  items.resize(22, MakeItem({{STAT_CRI, 1.00000012f}}));
+  std::vector<std::vector<uint32_t>> codes(items.size(), std::vector<uint32_t>{0});
+  codes[0] = {0, 3};  // unreforged, or crit -> haste (target slot 2)
+  const SearchSpace space =
+      SpaceOf(items, codes, ParamsOf(WeightsOf({{WEIGHT_CRI, 1.0f}, {WEIGHT_HAS, 1.4375f}})));  // 32 haste: 46
+  ASSERT_EQ(ScoreIndex(space, 1).ep, 16777216.0f + 34);
+  ASSERT_EQ(ScoreIndex(space, 0).ep, 16777216.0f + 40);
   for (const uint32_t threads : {1u, 2u}) {
-    ReforgeCalculator searched;
-    prepare(searched);
-    searched._thread_count = threads;
-    ASSERT_TRUE(searched.Search());
-    EXPECT_EQ(searched.GetBestRecord(), looped.GetBestRecord());
+    EXPECT_EQ(Searched(space, threads).record, ReferenceSearch(space).Record());
   }
 }
 
 // The readers bound every number so that no EP can overflow; should one
 // still (an item given directly), the search reports it instead of a plan.
 TEST(SearchTest, NonFiniteResultIsAFailure) {
-  ReforgeCalculator c;
-  c._weight_vect[WeightOfStat(STAT_CRI)] = 10.0f;
-  SetSearchSpace(c, {Item({{STAT_CRI, 3e38f}}), Item({{STAT_CRI, 3e38f}})}, {{0}, {0}});
-  c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
-  c._thread_count = 1;
-  Errors().clear();
-  c._error_callback = RecordError;
-  EXPECT_FALSE(c.Search());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"계산 결과가 올바른 수가 아닙니다."}));
+  const SearchSpace space = SpaceOf({MakeItem({{STAT_CRI, 3e38f}}), MakeItem({{STAT_CRI, 3e38f}})}, {{0}, {0}},
+                                    ParamsOf(WeightsOf({{WEIGHT_CRI, 10.0f}})));
+  RecordingReporter reporter;
+  SearchOptions options;
+  EXPECT_FALSE(Search(space, options, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{"계산 결과가 올바른 수가 아닙니다."}));
+}
+
+Setup TiedSetup(bool full) {
+  std::mt19937 random(7);
+  Setup setup = RandomSetup(random, Shape{9, Amounts::kWhole, WeightKind::kEqual, full});
+  setup.character.items.resize(7, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
+  return setup;
 }
 
 // With weights that tie nearly every plan (all equal, not exact in float)
 // the exact search would score a great part of the space one by one; it
 // gives up at its budget, and the pruned search falls back to the kernel.
 TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
-  std::mt19937 random(7);
-  ReforgeCalculator c;
-  RandomCharacter(random, c, Shape{9, Amounts::kWhole, Weights::kEqual});
-  c._equipment_vect.resize(7, Item({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
-  ASSERT_TRUE(c.PrepareSearch());
+  const SearchSpace space = TiedSetup(false).Prepare();
   // Either budget ends it: the bounds computed, or the combinations scored
   // in floats.
   for (const SearchBudget budget : {SearchBudget{1000, ~uint64_t{0}}, SearchBudget{~uint64_t{0}, 1000}}) {
-    ExactSearch exact(c, c._best_ep, budget);
+    ExactSearch exact(space, space.worn.ep, budget);
     BestRecord best = exact.Dive();
     exact.SearchUnits(0, exact.UnitCount(), best);
     EXPECT_TRUE(exact.GaveUp()) << budget.bounds;
   }
-  c._exact_search_budget = 1000;
-  c._thread_count = 2;
-  ASSERT_TRUE(c.Search());
-  ReforgeCalculator looped;
-  std::mt19937 again(7);
-  RandomCharacter(again, looped, Shape{9, Amounts::kWhole, Weights::kEqual});
-  looped._equipment_vect.resize(7, Item({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
-  ASSERT_TRUE(looped.PrepareSearch());
-  for (CombinationIndex i = 0; i < looped._case_count; ++i) looped.Evaluate(i);
-  EXPECT_EQ(c.GetBestRecord(), looped.GetBestRecord());
-  EXPECT_EQ(c._evaluated_count.load(), c._case_count);
+  uint64_t decided = 0;
+  std::mutex lock;
+  const SearchResult result = Searched(space, 2, 1000, false, [&](uint64_t done, uint64_t) {
+    const std::lock_guard<std::mutex> hold(lock);
+    decided = std::max(decided, done);
+  });
+  EXPECT_EQ(result.record, ReferenceSearch(space).Record());
+  EXPECT_EQ(decided, space.count);
 
   // Over the full space there is nothing to fall back to.
-  ReforgeCalculator full;
-  std::mt19937 third(7);
-  RandomCharacter(third, full, Shape{9, Amounts::kWhole, Weights::kEqual, true});
-  full._equipment_vect.resize(7, Item({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
-  Errors().clear();
-  full._error_callback = RecordError;
-  ASSERT_TRUE(full.PrepareSearch());
-  full._exact_search_budget = 1000;
-  EXPECT_FALSE(full.Search());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+  const SearchSpace full = TiedSetup(true).Prepare();
+  RecordingReporter reporter;
+  SearchOptions options;
+  options.exact_budget = 1000;
+  EXPECT_FALSE(Search(full, options, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{
+                                 "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
 }
 
 TEST(SearchTest, DecodesTheWinnerIntoThePlan) {
-  ReforgeCalculator c;
-  c._weight_vect = {0, 0, 0, 1, 10, 0, 100, 0, 0, 0};  // crit is worth most
-  SetSearchSpace(c, {Item({{STAT_MAS, 100}}), Item({{STAT_HAS, 10}, {STAT_MAS, 10}})}, {{0, 5}, {0, 5, 13}});
-  c._equipment_vect[1]._src_pos = 1;  // worn: mastery into crit
-  c._equipment_vect[1]._dst_type = STAT_CRI;
-  c._thread_count = 3;
-  c._finish_event = std::make_unique<platform::Event>(platform::Event::MANUAL_RESET);
-  ASSERT_TRUE(c.Search());
+  // Crit is worth most. Item 1 wears mastery into crit.
+  const SearchSpace space = SpaceOf(
+      {MakeItem({{STAT_MAS, 100}}), MakeItem({{STAT_HAS, 10}, {STAT_MAS, 10}}, Reforge{STAT_MAS, STAT_CRI})},
+      {{0, 5}, {0, 5, 13}}, ParamsOf(WeightsOf({{WEIGHT_MAS, 1}, {WEIGHT_HAS, 10}, {WEIGHT_CRI, 100}})));
+  const SearchResult result = Searched(space, 3);
   // Both items move mastery into crit; item 1 keeps its haste, worth more.
-  EXPECT_EQ(c._best_index, 1u * 3 + 2);
-  EXPECT_EQ(c._best_equipment_vect[0]._src_pos, 0);
-  EXPECT_EQ(c._best_equipment_vect[0]._dst_type, STAT_CRI);
-  EXPECT_EQ(c._best_equipment_vect[1]._src_pos, 1);
-  EXPECT_EQ(c._best_equipment_vect[1]._dst_type, STAT_CRI);
+  EXPECT_EQ(result.record.index, 1u * 3 + 2);
+  EXPECT_FALSE(result.is_worn);
+  ASSERT_EQ(result.plan.size(), 2u);
+  EXPECT_EQ(result.plan[0].reforge, (Reforge{STAT_MAS, STAT_CRI}));
+  EXPECT_FALSE(result.plan[0].kept);
+  EXPECT_EQ(result.plan[1].reforge, (Reforge{STAT_MAS, STAT_CRI}));
+  EXPECT_TRUE(result.plan[1].kept);
 }
 
 TEST(SearchTest, WhenNothingBeatsTheWornReforgesThePlanShowsThem) {
   // The worn reforge (haste into crit) is not among the choices, and every
   // choice scores less.
-  ReforgeCalculator c;
-  c._weight_vect = {0, 0, 0, 0, 1, 0, 5, 0, 0, 0};
-  c._equipment_vect = {Item({{STAT_HAS, 60}, {STAT_CRI, 40}})};
-  c._equipment_vect[0]._reforge = true;
-  ASSERT_TRUE(c.PrepareSearch());
-  c._option_vect[0]._code_vect = {0};
-  c._case_count = 1;
-  c._thread_count = 2;
-  ASSERT_TRUE(c.Search());
-  EXPECT_TRUE(c._best_is_worn);
-  EXPECT_EQ(c._best_ep, c._current_ep);
-  EXPECT_EQ(c._best_equipment_vect[0]._src_pos, 0);
-  EXPECT_EQ(c._best_equipment_vect[0]._dst_type, STAT_CRI);
+  const SearchSpace space = SpaceOf({MakeItem({{STAT_HAS, 100}}, Reforge{STAT_HAS, STAT_CRI})}, {{0}},
+                                    ParamsOf(WeightsOf({{WEIGHT_HAS, 1}, {WEIGHT_CRI, 5}})));
+  ASSERT_EQ(space.count, 1u);
+  const SearchResult result = Searched(space, 2);
+  EXPECT_TRUE(result.is_worn);
+  EXPECT_EQ(result.record.ep, space.worn.ep);
+  EXPECT_EQ(result.plan[0].reforge, (Reforge{STAT_HAS, STAT_CRI}));
+  EXPECT_TRUE(result.plan[0].kept);
+}
+
+// An item keeps what it wears only where both the source and the target
+// are the worn ones.
+TEST(SearchTest, PlanKeepsAnItemOnlyWhereSourceAndTargetBothMatch) {
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_CRI, 100}, {STAT_MAS, 50}}),
+               MakeItem({{STAT_HIT, 10}, {STAT_CRI, 10}}, Reforge{STAT_CRI, STAT_HAS}),
+               MakeItem({{STAT_SPI, 3}, {STAT_DOD, 9}}, Reforge{STAT_DOD, STAT_PAR})},
+              // Unreforged; the worn source into another target; another
+              // source into the worn target.
+              {{0}, {12}, {8}}, ParamsOf({}));
+  const std::vector<PlannedItem> plan = DecodePlan(space, ScoreIndex(space, 0), false);
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_TRUE(plan[0].kept);
+  EXPECT_EQ(plan[0].reforge, std::nullopt);
+  EXPECT_FALSE(plan[1].kept);
+  EXPECT_EQ(plan[1].reforge, (Reforge{STAT_CRI, STAT_MAS}));
+  EXPECT_FALSE(plan[2].kept);
+  EXPECT_EQ(plan[2].reforge, (Reforge{STAT_SPI, STAT_PAR}));
+  // The worn plan keeps everything.
+  for (const PlannedItem& item : DecodePlan(space, space.worn, true)) EXPECT_TRUE(item.kept);
 }
 
 }  // namespace

@@ -14,19 +14,19 @@ using OutputFileTest = PlanFixture;
 
 TEST_F(OutputFileTest, LabelsLoseTheirControlCharacters) {
   TempDir dir;
-  _c._best_equipment_vect[0]._gear_type = "\x1b]0;x\x07머리";
+  _items[0].label = "\x1b]0;x\x07머리";
   const std::string file = (dir.path() / "output.txt").string();
-  ASSERT_TRUE(WriteResult(file, _c));
+  ASSERT_TRUE(WriteOutputFile(file, Lines(), _reporter));
   EXPECT_EQ(ReadFile(file).find('\x1b'), std::string::npos);
   EXPECT_NE(ReadFile(file).find(platform::ToFileText("]0;x머리")), std::string::npos);
 }
 
-TEST_F(OutputFileTest, WriteResultReplacesTheFile) {
+TEST_F(OutputFileTest, WritingReplacesTheFile) {
   TempDir dir;
   const std::string file = (dir.path() / "output.txt").string();
   dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
-  ASSERT_TRUE(WriteResult(file, _c));
-  ASSERT_TRUE(WriteResult(file, _c));
+  ASSERT_TRUE(WriteOutputFile(file, Lines(), _reporter));
+  ASSERT_TRUE(WriteOutputFile(file, Lines(), _reporter));
   std::string expected;
   for (const char c : platform::ToFileText(kPlanText)) {
 #if defined(_WIN32)
@@ -36,11 +36,10 @@ TEST_F(OutputFileTest, WriteResultReplacesTheFile) {
     expected += c;
   }
   EXPECT_EQ(ReadFile(file), expected);
-  EXPECT_TRUE(Errors().empty());
-  EXPECT_EQ(_console.events.back(), "attr:07");
+  EXPECT_TRUE(_reporter.errors.empty());
 }
 
-TEST_F(OutputFileTest, WriteResultFailures) {
+TEST_F(OutputFileTest, WriteFailures) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "output.txt");
   const std::vector<std::string> names = {
@@ -55,9 +54,9 @@ TEST_F(OutputFileTest, WriteResultFailures) {
 #else
     if (name == "/dev/full" && !std::filesystem::exists(name)) continue;
 #endif
-    Errors().clear();
-    EXPECT_FALSE(WriteResult(name, _c));
-    EXPECT_EQ(Errors(), (std::vector<std::string>{name + " 쓰기 실패"}));
+    RecordingReporter reporter;
+    EXPECT_FALSE(WriteOutputFile(name, Lines(), reporter));
+    EXPECT_EQ(reporter.errors, (std::vector<std::string>{name + " 쓰기 실패"}));
   }
 }
 

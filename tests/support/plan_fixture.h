@@ -3,35 +3,30 @@
 
 #include <gtest/gtest.h>
 
-#include "core/reforge_calculator.h"
-#include "support/error_sink.h"
+#include "report/plan.h"
 #include "support/recording_console.h"
-#include "support/search_fixture.h"
+#include "support/recording_reporter.h"
 
-// A calculator with a decided plan of three items and a recording console,
-// and the plan's text.
+// A decided plan of three items and a recording console, and the plan's
+// text.
 class PlanFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Errors().clear();
-    _c._console = &_console;
-    _c._error_callback = RecordError;
     // Worn: item 0 unreforged, item 1 crit -> haste, item 2 dodge -> parry.
-    Equipment head = Item({{STAT_CRI, 100}, {STAT_MAS, 50}});
-    head._gear_type = "머리";
-    Equipment belt = Item({{STAT_HIT, 10}, {STAT_CRI, 10}}, 1, STAT_HAS);
-    belt._gear_type = "허리";
-    Equipment cloak = Item({{STAT_SPI, 3}, {STAT_DOD, 9}}, 1, STAT_PAR);
-    cloak._gear_type = "VERYLONGLABEL";
-    _c._equipment_vect = {head, belt, cloak};
-    _c._best_equipment_vect = _c._equipment_vect;
-    _c._best_equipment_vect[0]._src_pos = -1;  // stays as worn
-    _c._best_equipment_vect[1]._src_pos = 0;   // changes: hit -> mastery
-    _c._best_equipment_vect[1]._dst_type = STAT_MAS;
+    _items = {Item{"머리", {{STAT_CRI, 100}, {STAT_MAS, 50}}, std::nullopt},
+              Item{"허리", {{STAT_HIT, 10}, {STAT_CRI, 10}}, Reforge{STAT_CRI, STAT_HAS}},
+              Item{"VERYLONGLABEL", {{STAT_SPI, 3}, {STAT_DOD, 9}}, Reforge{STAT_DOD, STAT_PAR}}};
+    // Item 0 stays as worn, item 1 changes to hit -> mastery, item 2 keeps
+    // its reforge.
+    _plan = {PlannedItem{std::nullopt, true}, PlannedItem{Reforge{STAT_HIT, STAT_MAS}, false},
+             PlannedItem{Reforge{STAT_DOD, STAT_PAR}, true}};
   }
+  std::vector<PlanLine> Lines() const { return PlanLines(_items, _plan); }
 
   RecordingConsole _console;
-  ReforgeCalculator _c;
+  RecordingReporter _reporter;
+  std::vector<Item> _items;
+  std::vector<PlannedItem> _plan;
 };
 
 inline const char* const kPlanText =

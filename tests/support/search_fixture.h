@@ -1,38 +1,54 @@
 #ifndef REFORGE_TESTS_SUPPORT_SEARCH_FIXTURE_H_
 #define REFORGE_TESTS_SUPPORT_SEARCH_FIXTURE_H_
 
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
-#include "core/reforge_calculator.h"
+#include "core/character.h"
+#include "core/item.h"
+#include "optimizer/best_record.h"
+#include "optimizer/evaluate.h"
+#include "optimizer/score.h"
+#include "optimizer/search_space.h"
 
-// Gives a calculator a search space directly, without the preparation:
-// the base items, the worn reforges, each item's codes and the target
-// order. Place values and the count follow from the lists.
-inline void SetSearchSpace(ReforgeCalculator& c, const std::vector<Equipment>& base,
-                           const std::vector<std::vector<uint32_t>>& codes,
-                           const std::vector<uint32_t>& targets = {STAT_HIT, STAT_EXP, STAT_HAS, STAT_MAS, STAT_CRI,
-                                                                   STAT_SPI, STAT_DOD, STAT_PAR}) {
-  c._base_equipment_vect = base;
-  c._equipment_vect = base;
-  c._target_stat_vect = targets;
-  c._option_vect.clear();
-  for (const auto& list : codes) c._option_vect.push_back(OptionList{list, 1});
-  uint64_t place = 1;
-  for (auto it = c._option_vect.rbegin(); it != c._option_vect.rend(); ++it) {
-    it->_place_value = place;
-    place *= it->_code_vect.size();
-  }
-  c._case_count = place;
-  c.SetBestRecord(kEmptyBestRecord, /*is_worn=*/false);
+// Builders for the optimizer's tests.
+
+// An item labelled "item" with these base stats and worn reforge.
+inline Item MakeItem(std::vector<StatValue> stats, std::optional<Reforge> worn = std::nullopt) {
+  return Item{"item", std::move(stats), worn};
 }
 
-inline Equipment Item(std::vector<StatValue> stats, int32_t src_pos = -1, int32_t dst_type = kNoStat) {
-  Equipment item;
-  item._gear_type = "item";
-  item._stat_vect = std::move(stats);
-  item._src_pos = src_pos;
-  item._dst_type = dst_type;
-  return item;
+// A weight set with the named positions set and the rest 0.
+inline Weights WeightsOf(std::initializer_list<std::pair<WeightIndex, float>> named) {
+  Weights weights{};
+  for (const auto& [position, weight] : named) weights[static_cast<size_t>(position)] = weight;
+  return weights;
+}
+
+// Score parameters with these weights, caps and base ratings (0 where
+// not given).
+inline ScoreParams ParamsOf(const Weights& weights, const Caps& caps = {}, const Ratings& base = {}) {
+  return MakeScoreParams(caps, base, weights);
+}
+
+inline const std::vector<uint32_t> kDefaultTargets = {STAT_HIT, STAT_EXP, STAT_HAS, STAT_MAS,
+                                                      STAT_CRI, STAT_SPI, STAT_DOD, STAT_PAR};
+
+// A space given directly, without the preparation: the items, each one's
+// codes and the target order.
+inline SearchSpace SpaceOf(std::vector<Item> items, std::vector<std::vector<uint32_t>> codes,
+                           const ScoreParams& params, std::vector<uint32_t> targets = kDefaultTargets) {
+  return MakeSearchSpace(std::move(items), std::move(targets), std::move(codes), params);
+}
+
+// The reference search: the worn reforges, then every index in ascending
+// order offered through ScoreIndex. What every search must end with.
+inline RunRecord ReferenceSearch(const SearchSpace& space) {
+  RunRecord run(space.worn);
+  for (CombinationIndex i = 0; i < space.count; ++i) run.Merge(ScoreIndex(space, i));
+  return run;
 }
 
 #endif  // REFORGE_TESTS_SUPPORT_SEARCH_FIXTURE_H_

@@ -1,33 +1,24 @@
+#include "report/summary.h"
+
 #include <gtest/gtest.h>
 
-#include "core/reforge_calculator.h"
 #include "support/recording_console.h"
 
 namespace {
-
-// The summary's lines go through the info sink and its colours to the
-// console; both land on one recorder, so their order shows.
-RecordingConsole* g_console = nullptr;
-void InfoToRecorder(std::string text, bool) { g_console->Write(text + "\n"); }
 
 const std::string kSeparator(79, '=');
 
 TEST(SummaryTest, LinesAndColours) {
   RecordingConsole console;
-  g_console = &console;
-  ReforgeCalculator c;
-  c._console = &console;
-  c._info_callback = InfoToRecorder;
-  c._current_hit = 1329.4f;
-  c._current_exp = 301;
-  c._cache_loaded = true;
-  c._used_cached_item_vect = {CachedItem{58181, -55, "허리", {{STAT_CRI, 80}, {STAT_HAS, 110}}}};
-  c._talent_spec = SPEC_COMBAT;
-  c._precision_points = 3;
-  c._racial_weapon_vect = {true, false, false, false, true};
-  c._racial_weapon_equipped = true;
-  c._cap_yellow_hit = 241, c._cap_spell_hit = 1127, c._cap_white_hit = 2523, c._cap_exp = 691;
-  c.PrintSummary();
+  Character c;
+  c.ratings = Ratings{1329.4f, 301};
+  c.used_cached_items = {CachedItem{58181, -55, "허리", {{STAT_CRI, 80}, {STAT_HAS, 110}}}};
+  c.talent_tree = SPEC_COMBAT;
+  c.precision_points = 3;
+  c.racial_weapons = {true, false, false, false, true};
+  c.racial_weapon_equipped = true;
+  c.caps = Caps{{241, 1127, 2523}, 691};
+  ShowSummary(console, c);
 
   const std::vector<std::string> expected = {
       "text:" + kSeparator + "\n",
@@ -59,17 +50,12 @@ TEST(SummaryTest, LinesAndColours) {
   EXPECT_EQ(console.events, expected);
 }
 
-TEST(SummaryTest, NoCacheAndNoRacialWeapon) {
+TEST(SummaryTest, NoCachedItemAndNoRacialWeapon) {
   RecordingConsole console;
-  g_console = &console;
-  ReforgeCalculator c;
-  c._console = &console;
-  c._info_callback = InfoToRecorder;
-  c._cache_loaded = false;
-  c._used_cached_item_vect = {CachedItem{}};
-  c._talent_spec = SPEC_NONE;
-  c._racial_weapon_vect = {true, true, true, true, true};
-  c.PrintSummary();
+  Character c;
+  c.talent_tree = SPEC_NONE;
+  c.racial_weapons = {true, true, true, true, true};
+  ShowSummary(console, c);
   const std::string text = console.Text();
   EXPECT_EQ(text.find("캐싱된 아이템"), std::string::npos);
   EXPECT_NE(text.find("특성 : 없음 / 정밀함 : 0 포인트 / 종족 무기 전문화 : 없음\n"), std::string::npos);

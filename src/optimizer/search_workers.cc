@@ -1,0 +1,67 @@
+#include "optimizer/search_workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What the workers of one search share.
+struct WorkQueue {
+  // The first unit no worker has claimed yet.
+  std::atomic<uint64_t> next{0};
+  // Combinations (or units) decided so far, for the progress display.
+  std::atomic<uint64_t> decided{0};
+};
+
+// Units claimed at once: large enough that claiming and progress cost
+// nothing, small enough that workers end together and the progress display
+// moves by single percents.
+uint64_t BlockSize(uint64_t units) { return std::clamp<uint64_t>(units / 1024, 1, 1u << 16); }
+
+// One worker's loop: blocks of units until none is left.
+void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const SearchProgress& progress,
+                  WorkQueue& queue, BestRecord& best) {
+  const uint64_t units = engine.UnitCount();
+  const uint64_t block = BlockSize(units);
+  // Progress counts combinations decided where their count fits 64 bits,
+  // else units (all of one size, so the percentage is the same).
+  const bool by_combination = count <= std::numeric_limits<uint64_t>::max();
+  const uint64_t scale = by_combination ? static_cast<uint64_t>(engine.UnitSize()) : 1;
+  const uint64_t total = by_combination ? static_cast<uint64_t>(count) : units;
+  for (;;) {
+    const uint64_t begin = queue.next.fetch_add(block);
+    if (begin >= units) return;
+    const uint64_t end = std::min(units, begin + block);
+    engine.SearchUnits(begin, end, best);
+    const uint64_t decided = (end - begin) * scale;
+    const uint64_t done = queue.decided.fetch_add(decided) + decided;
+    if (progress) progress(done, total);
+  }
+}
+
+}  // namespace
+
+void RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32_t threads, const BestRecord& start,
+                      const SearchProgress& progress, RunRecord& run) {
+  WorkQueue queue;
+  // Each record is written by its own worker alone until that has joined.
+  std::vector<BestRecord> records(std::max<uint32_t>(threads, 1), start);
+  std::vector<std::thread> workers;
+  for (uint32_t slot = 0; slot < threads; ++slot) {
+    try {
+      workers.emplace_back(SearchBlocks, std::cref(engine), count, std::cref(progress), std::ref(queue),
+                           std::ref(records[slot]));
+    } catch (const std::system_error&) {
+      // Fewer workers; the ones that started claim every unit.
+      break;
+    }
+  }
+  if (workers.empty()) SearchBlocks(engine, count, progress, queue, records[0]);
+  for (std::thread& worker : workers) worker.join();
+  const size_t used = std::max<size_t>(workers.size(), 1);
+  for (size_t slot = 0; slot < used; ++slot) run.Merge(records[slot]);
+}

@@ -1,0 +1,25 @@
+#ifndef REFORGE_OPTIMIZER_SEARCH_WORKERS_H_
+#define REFORGE_OPTIMIZER_SEARCH_WORKERS_H_
+
+#include <cstdint>
+#include <functional>
+
+#include "optimizer/best_record.h"
+#include "optimizer/option_list.h"
+#include "optimizer/search_engine.h"
+
+// Told `done` of `total` after every block of units; called from every
+// worker at once, so it must be thread-safe.
+using SearchProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// Searches every unit of `engine` on `threads` workers (std::thread), each
+// claiming blocks of units from one shared counter until none is left and
+// keeping its own record, which starts at `start`. Waits for all of them
+// and merges their records into `run` (the order of the merges does not
+// matter). Where no thread can be started, the calling thread does the
+// work. `count` is the number of combinations of the space: progress
+// counts combinations where it fits 64 bits, else units.
+void RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32_t threads, const BestRecord& start,
+                      const SearchProgress& progress, RunRecord& run);
+
+#endif  // REFORGE_OPTIMIZER_SEARCH_WORKERS_H_
