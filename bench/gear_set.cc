@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "optimizer/prepare_search.h"
+#include "settings/advanced_option.h"
+
 std::vector<std::filesystem::path> GearSetFolders(const std::filesystem::path& root) {
   std::vector<std::filesystem::path> folders;
   std::error_code error;
@@ -12,12 +15,27 @@ std::vector<std::filesystem::path> GearSetFolders(const std::filesystem::path& r
   return folders;
 }
 
-std::unique_ptr<ReforgeCalculator> PrepareGearSet(const std::filesystem::path& folder, bool full) {
-  auto calculator = std::make_unique<ReforgeCalculator>();
-  if (!calculator->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
-  if (full) calculator->_use_full_search = true;
-  if (!calculator->PrepareSearch()) return nullptr;
-  return calculator;
+std::optional<GearSet> ReadGearSet(const std::filesystem::path& folder) {
+  SilentReporter reporter;
+  const std::optional<Settings> settings = ReadAdvancedOptions((folder / "setting" / "advanced.txt").string(), reporter);
+  if (!settings) return std::nullopt;
+  GearSet gear;
+  gear.character.caps = settings->caps;
+  gear.character.ratings = settings->ratings;
+  gear.character.items = settings->items;
+  gear.weights = settings->weights;
+  return gear;
+}
+
+std::optional<SearchSpace> PrepareGearSet(const GearSet& gear, bool full) {
+  SilentReporter reporter;
+  return PrepareSearch(gear.character, gear.weights, full, reporter);
+}
+
+std::optional<SearchSpace> PrepareGearSet(const std::filesystem::path& folder, bool full) {
+  const std::optional<GearSet> gear = ReadGearSet(folder);
+  if (!gear) return std::nullopt;
+  return PrepareGearSet(*gear, full);
 }
 
 std::filesystem::path DefaultGearRoot() { return std::filesystem::path(REFORGE_SOURCE_DIR) / ".." / "shared" / "gear"; }

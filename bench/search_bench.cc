@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bench/gear_set.h"
+#include "optimizer/search.h"
 #include "platform/processor.h"
 
 namespace {
@@ -14,16 +15,18 @@ void SearchGearSet(benchmark::State& state, std::filesystem::path folder) {
   uint64_t combinations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<ReforgeCalculator> calculator = PrepareGearSet(folder);
-    if (!calculator) {
+    const std::optional<SearchSpace> space = PrepareGearSet(folder);
+    if (!space) {
       state.SkipWithError("gear set does not load");
       return;
     }
-    calculator->_thread_count = threads;
+    SearchOptions options;
+    options.threads = threads;
+    SilentReporter reporter;
     state.ResumeTiming();
-    calculator->Search();
-    combinations += calculator->_case_count;
-    benchmark::DoNotOptimize(calculator->_best_ep);
+    const std::optional<SearchResult> result = Search(*space, options, reporter);
+    combinations += static_cast<uint64_t>(space->count);
+    benchmark::DoNotOptimize(result);
   }
   state.counters["combinations/s"] = benchmark::Counter(static_cast<double>(combinations), benchmark::Counter::kIsRate);
 }

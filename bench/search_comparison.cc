@@ -1,5 +1,5 @@
 // Compares, per gear set, the reference search (one atomic claim, one
-// Evaluate and one locked progress call per index), the exhaustive kernel
+// ScoreIndex, and one locked merge and progress call per index), the exhaustive kernel
 // and the exact search over the pruned lists, and the exact search over the
 // full lists (USE_FULL_SEARCH), with one worker and with one per processor.
 // Checks that the three searches of the pruned lists end with the same
@@ -8,20 +8,24 @@
 // equipments far larger than any gear set, and degenerate weights.
 //
 //   search_comparison [--gear=DIR] [--only=NAME] [--no-reference] [--no-extra]
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-#include "app/console_sinks.h"
+#include "app/progress_display.h"
 #include "bench/gear_set.h"
-#include "platform/critical_section.h"
+#include "optimizer/evaluate.h"
+#include "optimizer/search.h"
 #include "platform/processor.h"
 #include "report/output_file.h"
+#include "report/plan.h"
 
 namespace {
 
@@ -39,24 +43,8 @@ NullConsole& Silent() {
   return console;
 }
 
-// The reference search's progress sink: the lock on every call, then the
-// comparison.
-void ReferenceProgress(uint64_t done, uint64_t total) {
-  static platform::CCriticalSectionEx lock;
-  static int last_shown = -1;
-  const int shown =
-      static_cast<int>(static_cast<float>(static_cast<double>(done) / static_cast<double>(total) * 100.0));
-  platform::ScopedLock hold(lock);
-  if (shown > last_shown) last_shown = shown;
-}
-
-void ProductProgress(uint64_t done, uint64_t total) {
-  static ProgressDisplay display(Silent());
-  display.Show(done, total);
-}
-
 // Equal but for the index, which among full ties depends on the order in
-// which several threads offer them to Evaluate.
+// which several threads offer them to the reference.
 bool SameScore(const BestRecord& a, const BestRecord& b) {
   return a.ep == b.ep && a.hit == b.hit && a.exp == b.exp && a.match_count == b.match_count &&
          a.unreforged_count == b.unreforged_count;
@@ -77,47 +65,71 @@ struct Outcome {
   bool ok = true;
 };
 
-using Maker = std::function<std::unique_ptr<ReforgeCalculator>(bool full)>;
+using Maker = std::function<std::optional<SearchSpace>(bool full)>;
 
-void ReferenceSearch(ReforgeCalculator& c, uint32_t threads) {
-  c._progress_callback = ReferenceProgress;
+// Every index on `threads` threads, each claimed alone, scored, and offered
+// under one lock with a locked progress count.
+BestRecord ReferenceSearch(const SearchSpace& space, uint32_t threads) {
+  std::mutex lock;
+  RunRecord run(space.worn);
+  std::atomic<float> best_ep{space.worn.ep};
+  std::atomic<uint64_t> next{0};
+  uint64_t done = 0;
+  int last_shown = -1;
+  const uint64_t count = static_cast<uint64_t>(space.count);
   std::vector<std::thread> workers;
   for (uint32_t t = 0; t < threads; ++t) {
-    workers.emplace_back([&c] {
+    workers.emplace_back([&] {
       for (;;) {
-        const uint64_t index = c._next_index.fetch_add(1);
-        if (index >= c._case_count) return;
-        c.Evaluate(index);
+        const uint64_t index = next.fetch_add(1);
+        if (index >= count) return;
+        const BestRecord offer = ScoreIndex(space, index);
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!(offer.ep < best_ep.load(std::memory_order_relaxed))) {
+          run.Merge(offer);
+          best_ep.store(run.Record().ep, std::memory_order_relaxed);
+        }
+        const int shown = static_cast<int>(
+            static_cast<float>(static_cast<double>(++done) / static_cast<double>(count) * 100.0));
+        if (shown > last_shown) last_shown = shown;
       }
     });
   }
   for (std::thread& worker : workers) worker.join();
+  return run.Record();
 }
 
 Outcome Run(const Maker& make, Method method, bool full, uint32_t threads) {
   Outcome outcome;
   const auto whole_start = Clock::now();
-  std::unique_ptr<ReforgeCalculator> c = make(full);
-  if (!c) {
+  const std::optional<SearchSpace> space = make(full);
+  if (!space) {
     outcome.ok = false;
     return outcome;
   }
-  c->_thread_count = threads;
-  c->_search_exhaustively = method == Method::kKernel;
-  c->_progress_callback = ProductProgress;
+  outcome.count = space->count;
   const auto start = Clock::now();
   if (method == Method::kReference) {
-    ReferenceSearch(*c, threads);
-  } else {
-    outcome.ok = c->Search();
+    outcome.record = ReferenceSearch(*space, threads);
+    outcome.search_ms = Milliseconds(start);
+    outcome.whole_ms = Milliseconds(whole_start);
+    return outcome;
   }
+  ProgressDisplay display(Silent());
+  SearchOptions options;
+  options.threads = threads;
+  options.exhaustive = method == Method::kKernel;
+  options.progress = [&display](uint64_t done, uint64_t total) { display.Show(done, total); };
+  SilentReporter reporter;
+  const std::optional<SearchResult> result = Search(*space, options, reporter);
   outcome.search_ms = Milliseconds(start);
-  const std::filesystem::path plan = std::filesystem::temp_directory_path() / "search_comparison_output.txt";
-  c->_console = &Silent();
-  if (method != Method::kReference) WriteResult(plan.string(), *c);
+  outcome.ok = result.has_value();
+  if (result) {
+    const std::filesystem::path plan = std::filesystem::temp_directory_path() / "search_comparison_output.txt";
+    WriteOutputFile(plan.string(), PlanLines(space->items, result->plan), reporter);
+    outcome.record = result->record;
+  }
   outcome.whole_ms = Milliseconds(whole_start);
-  outcome.record = c->GetBestRecord();
-  outcome.count = c->_case_count;
   return outcome;
 }
 
@@ -168,19 +180,15 @@ bool Compare(const std::string& name, const Maker& make, const Options& options,
 }
 
 // A gear set with `extra` more items of two stats each.
-std::unique_ptr<ReforgeCalculator> MakeLarger(const std::filesystem::path& folder, int extra, bool full) {
-  auto c = std::make_unique<ReforgeCalculator>();
-  if (!c->LoadAdvancedOption((folder / "setting" / "advanced.txt").string())) return nullptr;
-  c->_use_full_search = full;
+std::optional<SearchSpace> MakeLarger(const std::filesystem::path& folder, int extra, bool full) {
+  std::optional<GearSet> gear = ReadGearSet(folder);
+  if (!gear) return std::nullopt;
   const int32_t stats[][2] = {{STAT_CRI, STAT_HAS}, {STAT_HIT, STAT_MAS}, {STAT_HAS, STAT_EXP}, {STAT_CRI, STAT_MAS}};
   for (int k = 0; k < extra; ++k) {
-    Equipment item;
-    item._gear_type = "synthetic";
-    item._stat_vect = {{stats[k % 4][0], 400.0f - 30.0f * k}, {stats[k % 4][1], 150.0f + 20.0f * k}};
-    c->_equipment_vect.push_back(item);
+    gear->character.items.push_back(Item{
+        "synthetic", {{stats[k % 4][0], 400.0f - 30.0f * k}, {stats[k % 4][1], 150.0f + 20.0f * k}}, std::nullopt});
   }
-  if (!c->PrepareSearch()) return nullptr;
-  return c;
+  return PrepareGearSet(*gear, full);
 }
 
 void Extra(const std::filesystem::path& root, const Options& options) {
@@ -204,13 +212,11 @@ void Extra(const std::filesystem::path& root, const Options& options) {
 
   std::printf("\ndegenerate weights on subtlety_phase4\n");
   for (const float weight : {0.0f, 1.0f, 1.3f}) {
-    const Maker make = [&](bool full) {
-      auto c = std::make_unique<ReforgeCalculator>();
-      c->LoadAdvancedOption((root / "subtlety_phase4" / "setting" / "advanced.txt").string());
-      for (float& w : c->_weight_vect) w = weight;
-      c->_use_full_search = full;
-      c->PrepareSearch();
-      return c;
+    const Maker make = [&](bool full) -> std::optional<SearchSpace> {
+      std::optional<GearSet> gear = ReadGearSet(root / "subtlety_phase4");
+      if (!gear) return std::nullopt;
+      gear->weights.fill(weight);
+      return PrepareGearSet(*gear, full);
     };
     for (const uint32_t threads : {1u, options.processors}) {
       const Outcome kernel = Run(make, Method::kKernel, false, threads);

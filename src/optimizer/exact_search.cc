@@ -543,24 +543,34 @@ BestRecord ExactSearch::Dive() const {
 
 void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
   // Units that share a prefix are consecutive; where a prefix is pruned,
-  // every unit below it is decided at once.
+  // every unit below it is decided at once. A prefix's nodes and bounds
+  // stay from one unit to the next, and only the items whose digit changed
+  // are bounded again; the test against the record, which grows, is
+  // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
   std::vector<Node> path(_unit_depth + 1);
+  std::vector<double> bounds(_unit_depth + 1, 0.0);
+  std::vector<uint64_t> digits(_unit_depth, 0);
+  // path[1 .. valid] and bounds[1 .. valid] belong to digits[0 .. valid).
+  size_t valid = 0;
+  path[0] = Root();
   std::vector<uint32_t> chosen(_items.size());
   Work work;
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
-    path[0] = Root();
     size_t depth = 0;
-    uint64_t rest = unit;
     bool pruned = false;
     for (; depth < _unit_depth; ++depth) {
-      const uint64_t digit = rest / units_below[depth + 1];
-      rest %= units_below[depth + 1];
+      const uint64_t digit = unit / units_below[depth + 1] % _items[depth].choices.size();
       const Choice& choice = _items[depth].choices[digit];
-      path[depth + 1] = Child(path[depth], depth, choice);
+      if (depth >= valid || digits[depth] != digit) {
+        digits[depth] = digit;
+        path[depth + 1] = Child(path[depth], depth, choice);
+        bounds[depth + 1] = Bound(path[depth + 1], depth + 1);
+        valid = depth + 1;
+      }
       chosen[_items[depth].position] = static_cast<uint32_t>(digit);
-      if (choice.dominated || !MayReplace(Bound(path[depth + 1], depth + 1), path[depth + 1], depth + 1, best)) {
+      if (choice.dominated || !MayReplace(bounds[depth + 1], path[depth + 1], depth + 1, best)) {
         pruned = true;
         break;
       }
@@ -570,7 +580,7 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
       ++unit;
     } else {
       // Past every unit below the pruned prefix.
-      unit += units_below[depth + 1] - rest;
+      unit += units_below[depth + 1] - unit % units_below[depth + 1];
     }
   }
 }

@@ -37,7 +37,7 @@ std::string Describe(const Shape& shape) {
 }
 
 // What a preparation starts from.
-struct Setup {
+struct RandomInputs {
   Character character;
   Weights weights{};
   bool full = false;
@@ -59,9 +59,9 @@ struct Setup {
 // caps anywhere (a spell cap below the yellow cap included); some worn
 // reforges (the first stat's 40 % moved into the second, declared as the
 // amounts a settings file gives them: the second amount as worn).
-Setup RandomSetup(std::mt19937& random, const Shape& shape) {
+RandomInputs RandomSetup(std::mt19937& random, const Shape& shape) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  Setup setup;
+  RandomInputs setup;
   const float weight_pool[] = {0.0f, 0.5f, 1.0f, 1.0f, 1.25f, 2.0f, 2.5f, -0.5f, 1.7f};
   for (float& w : setup.weights) {
     switch (shape.weights) {
@@ -174,11 +174,15 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
         const RunRecord reference = ReferenceSearch(space);
         ASSERT_EQ(result.record, reference.Record());
         ASSERT_EQ(result.is_worn, reference.IsWorn());
-        if (space.FitsSixtyFourBits()) EXPECT_EQ(decided, space.count);  // every combination decided
+        if (space.FitsSixtyFourBits()) {
+          EXPECT_EQ(decided, space.count);  // every combination decided
+        }
 
         // The plan is a combination with exactly this record (or the worn
         // reforges when nothing beat them).
-        if (!result.is_worn) EXPECT_EQ(ScoreIndex(space, result.record.index), result.record);
+        if (!result.is_worn) {
+          EXPECT_EQ(ScoreIndex(space, result.record.index), result.record);
+        }
         ASSERT_EQ(result.plan.size(), space.items.size());
         for (size_t i = 0; i < result.plan.size(); ++i) {
           if (result.is_worn) {
@@ -192,7 +196,7 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
 }
 
 TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
-  Setup setup;
+  RandomInputs setup;
   setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.0f}, {WEIGHT_SPELL_HIT, 1.0f}, {WEIGHT_WHITE_HIT, 0.5f},
                              {WEIGHT_MAS, 1.2f}, {WEIGHT_HAS, 1.3f}, {WEIGHT_EXP, 1.5f}, {WEIGHT_CRI, 1.1f}});
   setup.character.caps.hit = {1000, 2000, 0};
@@ -323,7 +327,7 @@ TEST(SearchTest, FloatEpDecidesWhereItDiffersFromTheExactEp) {
        {MakeItem({{5, 1043338}, {6, 285027}}), MakeItem({{2, 51939004}, {7, 1615498}})}},
   };
   for (const Case& k : cases) {
-    Setup setup;
+    RandomInputs setup;
     setup.weights = WeightList(k.weights);
     setup.character.caps = Caps{{1e9f, 2e9f, 0}, 1e9f};
     setup.character.items = k.items;
@@ -365,9 +369,9 @@ TEST(SearchTest, NonFiniteResultIsAFailure) {
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{"계산 결과가 올바른 수가 아닙니다."}));
 }
 
-Setup TiedSetup(bool full) {
+RandomInputs TiedSetup(bool full) {
   std::mt19937 random(7);
-  Setup setup = RandomSetup(random, Shape{9, Amounts::kWhole, WeightKind::kEqual, full});
+  RandomInputs setup = RandomSetup(random, Shape{9, Amounts::kWhole, WeightKind::kEqual, full});
   setup.character.items.resize(7, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
   return setup;
 }
