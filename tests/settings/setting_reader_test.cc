@@ -157,6 +157,135 @@ TEST_F(SettingReaderTest, TypedGetters) {
   EXPECT_EQ(SettingReports(), expected);
 }
 
+// A lookup script: "=KEY" sets the block key ("=" alone: flat mode), "f:",
+// "i:", "u:", "b:" before a key convert its value, "#check" runs CheckKeys,
+// any other entry looks the key up. The trace has per step the value found,
+// "ok" for a passed check, or "!<kind> <text>" of the report that failed it.
+struct ScriptCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> steps;
+  std::vector<std::string> trace;
+};
+
+std::vector<std::string> RunScript(SettingReader& reader, const std::vector<std::string>& steps) {
+  std::vector<std::string> trace;
+  for (const std::string& step : steps) {
+    const size_t before = SettingReports().size();
+    std::string found;
+    bool ok = false;
+    if (step[0] == '=') {
+      reader.SetBlockKey(step.substr(1));
+      continue;
+    }
+    const std::string key = step.size() > 2 && step[1] == ':' ? step.substr(2) : step;
+    if (step == "#check") {
+      ok = reader.CheckKeys();
+      found = "ok";
+    } else if (step[0] == 'f' && step[1] == ':') {
+      float value = 0;
+      if ((ok = reader.GetFloat(key, value))) found = std::to_string(value);
+    } else if (step[0] == 'i' && step[1] == ':') {
+      int32_t value = 0;
+      if ((ok = reader.GetInt(key, value))) found = std::to_string(value);
+    } else if (step[0] == 'u' && step[1] == ':') {
+      uint32_t value = 0;
+      if ((ok = reader.GetUint(key, value))) found = std::to_string(value);
+    } else if (step[0] == 'b' && step[1] == ':') {
+      bool value = false;
+      if ((ok = reader.GetBool(key, value))) found = value ? "true" : "false";
+    } else {
+      ok = reader.FindValue(key, found);
+    }
+    const auto& reports = SettingReports();
+    EXPECT_EQ(reports.size(), before + (ok ? 0 : 1)) << step;
+    if (ok) {
+      trace.push_back(found);
+    } else if (reports.size() > before) {
+      trace.push_back("!" + std::to_string(reports.back().first) + " " + reports.back().second);
+    }
+  }
+  return trace;
+}
+
+TEST_F(SettingReaderTest, ScriptsOverTrickyFiles) {
+  const std::vector<ScriptCase> cases = {
+      {"flat: the first statement counts", "A = 1\nA = 2\n", {"A", "A"}, {"1", "1"}},
+      {"flat: a malformed first statement hides a later good one", "A = 1 2\nA = 3\n", {"A"}, {"!3 A"}},
+      {"flat: absent key", "A = 1\n", {"B"}, {"!2 B"}},
+      {"flat: commented statement skipped", "// A = 1\n  //A = 2\nA = 3\n", {"A"}, {"3"}},
+      {"flat: separators anywhere", "= A == 1 =\n\tB\t2\n", {"A", "B", "#check"}, {"1", "2", "ok"}},
+      {"flat: comment in the value place", "A // x\nB 1 // c\nC 1 /c\n", {"A", "B", "C"}, {"!3 A", "1", "!3 C"}},
+      {"flat: block keys are plain keys", "B = 1\nX = 1\nB = 2\nX = 2\n", {"B", "X", "B"}, {"1", "1", "1"}},
+      {"flat: empty file", "", {"A", "#check"}, {"!2 A", "ok"}},
+      {"block: steps, a missing key ends at the next block",
+       "X = 0\nB = 1\nX = 1\nB = 2\nB = 3\nX = 3\n",
+       {"=B", "B", "X", "B", "X", "B", "X", "B"},
+       {"1", "1", "2", "!4 X", "3", "3", "!2 B"}},
+      {"block: a malformed block line still opens its block",
+       "B\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "X", "B", "X"},
+       {"!3 B", "1", "2", "2"}},
+      {"block: a key asked for before the first block is found ahead of it",
+       "X = 0\nB = 1\nX = 1\n",
+       {"=B", "X", "B", "X"},
+       {"0", "1", "1"}},
+      {"block: a key asked for before any block opens the first one",
+       "B = 1\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "X", "X", "B", "X", "B"},
+       {"1", "1", "2", "2", "!2 B"}},
+      {"block: after the last block its keys are still found",
+       "B = 1\nX = 1\n",
+       {"=B", "B", "B", "X", "B"},
+       {"1", "!2 B", "1", "!2 B"}},
+      {"block: a second block line in a block stops every other key",
+       "B = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "X", "X", "B", "X"},
+       {"1", "!4 X", "!4 X", "2", "2"}},
+      {"block: flat lookups in between keep the block",
+       "A = 1\nB = 1\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "=", "X", "A", "=B", "X", "B", "X"},
+       {"1", "1", "1", "1", "2", "2"}},
+      {"block: another block key starts from the same place",
+       "B = 1\nC = 1\nX = 1\nC = 2\nB = 2\n",
+       {"=B", "B", "=C", "X", "C", "X", "C", "C"},
+       {"1", "!4 X", "1", "1", "2", "!2 C"}},
+      {"block: line ends of every kind, last line without one",
+       "B = 1\rX = 1\r\nB = 2\nX = 2",
+       {"=B", "B", "X", "B", "X", "B"},
+       {"1", "1", "2", "2", "!2 B"}},
+      {"block: the block line last without a line end", "X = 0\nB = 1", {"=B", "B", "X", "B"}, {"1", "!2 X", "!2 B"}},
+      {"check: the first unread key in file order", "A = 1\nZ = 2\nY = 3\n", {"A", "#check"}, {"1", "!5 Z"}},
+      {"check: a key looked up in vain counts as read",
+       "B = 1\nX = 1\nY = 1\n",
+       {"=B", "B", "B", "Y", "=", "#check"},
+       {"1", "!2 B", "1", "!5 X"}},
+      {"check: a key read only in another block counts",
+       "B = 1\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "X", "B", "B", "=", "#check"},
+       {"1", "1", "2", "!2 B", "ok"}},
+      {"check: malformed statements of read keys pass, of unread keys fail",
+       "A\nA 1 2\nQ\n",
+       {"A", "#check"},
+       {"!3 A", "!5 Q"}},
+      {"check: statements before the first block", "X = 1\nB = 1\n", {"=B", "B", "=", "#check"}, {"1", "!5 X"}},
+      {"typed: conversions and bad values",
+       "F = 1.5\nG = x\nI = -3\nU = -3\nT = 1\nW = 2\n",
+       {"f:F", "f:G", "i:I", "u:U", "b:T", "b:W", "f:H"},
+       {"1.500000", "!3 G", "-3", "!3 U", "true", "!3 W", "!2 H"}},
+      {"typed: a bad value inside a block",
+       "B = 1\nF = x\nB = 2\nF = 2\n",
+       {"=B", "B", "f:F", "B", "f:F"},
+       {"1", "!3 F", "2", "2.000000"}},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingReports().clear();
+    SettingReader reader = MakeReader(c.text);
+    EXPECT_EQ(RunScript(reader, c.steps), c.trace);
+  }
+}
+
 // `text` as UTF-16 with its byte-order mark, as Notepad saves "유니코드".
 std::string Utf16(std::u16string_view text, bool big_endian) {
   std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
