@@ -1,5 +1,7 @@
 #include "core/reforge_calculator.h"
 
+#include "core/item.h"
+
 #include <atomic>
 
 ReforgeCalculator::ReforgeCalculator()

@@ -21,6 +21,9 @@
 namespace platform {
 class CHttpClientEx;
 }
+// core/item.h; its users include it. Not included here, so that the
+// calculator's tests may keep their own helpers named like its types.
+struct CachedItem;
 
 // The whole state of one run. Its operations are spread over the
 // subsystems; the object itself is the lock that the search workers share.
