@@ -27,30 +27,6 @@ void PrintInfoTo(platform::Console& console, const std::string& text, bool wait_
 
 void PrintInfo(std::string text, bool wait_key) { PrintInfoTo(platform::StandardConsole(), text, wait_key); }
 
-void PrintSettingErrorTo(platform::Console& console, int32_t type, const std::string& text) {
-  switch (type) {
-    case 1:
-      PrintErrorTo(console, text + " 파일을 열 수 없습니다.");
-      break;
-    case 3:
-      PrintErrorTo(console, text + " 구문에 잘못된 값이 설정되어 있습니다.");
-      break;
-    case 5:
-      PrintErrorTo(console, text + " 잘못된 구문 설정입니다.");
-      break;
-    case 6:
-      PrintErrorTo(console, text + " 파일에 CP949로 나타낼 수 없는 글자가 있습니다.");
-      break;
-    case 7:
-      PrintErrorTo(console, text + " 파일이 너무 큽니다.");
-      break;
-    default:
-      break;
-  }
-}
-
-void PrintSettingError(int32_t type, std::string text) { PrintSettingErrorTo(platform::StandardConsole(), type, text); }
-
 void ProgressDisplay::Show(uint64_t done, uint64_t total) {
   const float percent = static_cast<float>(static_cast<double>(done) / static_cast<double>(total) * 100.0);
   const int shown = static_cast<int>(percent);

@@ -19,11 +19,6 @@ void PrintErrorTo(platform::Console& console, const std::string& text);
 void PrintInfo(std::string text, bool wait_key);
 void PrintInfoTo(platform::Console& console, const std::string& text, bool wait_key);
 
-// Typed settings-file reports; kinds 2 and 4 only mean "absent" and show
-// nothing.
-void PrintSettingError(int32_t type, std::string text);
-void PrintSettingErrorTo(platform::Console& console, int32_t type, const std::string& text);
-
 // The search progress as "진행율 : P%", shown only when P grows, on one line
 // that the next output overwrites. Safe to call from every worker at once.
 class ProgressDisplay {

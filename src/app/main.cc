@@ -75,7 +75,6 @@ int Run(platform::Console& console) {
   ReforgeCalculator calculator;
   calculator._error_callback = PrintError;
   calculator._info_callback = PrintInfo;
-  calculator._setting_error_callback = PrintSettingError;
   if (!calculator.Load()) return -1;
 
   console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", calculator._cpu_count,

@@ -9,8 +9,6 @@
 // sinks, tests install recorders.
 using ErrorCallback = void (*)(std::string text);
 using InfoCallback = void (*)(std::string text, bool wait_key);
-// `type` is a SettingError kind; `text` the file name or key it is about.
-using SettingErrorCallback = void (*)(int32_t type, std::string text);
 // Called from every search worker at once; `done` of `total` decided.
 using ProgressCallback = void (*)(uint64_t done, uint64_t total);
 

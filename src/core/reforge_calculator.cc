@@ -1,20 +1,13 @@
 #include "core/reforge_calculator.h"
 
-#include "core/item.h"
-
 #include <atomic>
+
+#include "core/item.h"
 
 ReforgeCalculator::ReforgeCalculator()
     : _weight_vect(kWeightCount, 0.0f),
       _racial_weapon_vect(kWeaponKindCount, false),
-      _console(&platform::StandardConsole()) {
-  for (int32_t code = 0; code < kStatCount; ++code) {
-    static const char* const kKeys[kStatCount] = {
-        "STAT_SPI", "STAT_DOD", "STAT_PAR", "STAT_HIT", "STAT_CRI", "STAT_HAS", "STAT_EXP", "STAT_MAS",
-    };
-    _stat_key_map.emplace(code, kKeys[code]);
-  }
-}
+      _console(&platform::StandardConsole()) {}
 
 ReforgeCalculator::~ReforgeCalculator() = default;
 

@@ -181,8 +181,6 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   int32_t _precision_points = 0;
   std::vector<bool> _racial_weapon_vect;
   bool _racial_weapon_equipped = false;
-  SettingErrorCallback _setting_error_callback = nullptr;
-  std::map<int32_t, std::string> _stat_key_map;
   // Where the calculator's own colour changes go. Not owned: the process
   // console, unless a test puts a recorder there that outlives the
   // calculator.

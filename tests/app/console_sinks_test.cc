@@ -39,24 +39,6 @@ TEST(PrintInfoTest, WaitsOnlyWhenAsked) {
   EXPECT_EQ(console.events, (Events{"text:a\n", "text:b\n", "key"}));
 }
 
-TEST(PrintSettingErrorTest, MessagesByKind) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {1, "ERROR : K 파일을 열 수 없습니다.\n"},
-      {2, ""},
-      {3, "ERROR : K 구문에 잘못된 값이 설정되어 있습니다.\n"},
-      {4, ""},
-      {5, "ERROR : K 잘못된 구문 설정입니다.\n"},
-      {6, "ERROR : K 파일에 CP949로 나타낼 수 없는 글자가 있습니다.\n"},
-  };
-  for (const auto& [kind, shown] : cases) {
-    SCOPED_TRACE(kind);
-    RecordingConsole console(false);
-    PrintSettingErrorTo(console, kind, "K");
-    EXPECT_EQ(console.Text(), shown);
-    EXPECT_EQ(std::count(console.events.begin(), console.events.end(), "key"), shown.empty() ? 0 : 1);
-  }
-}
-
 TEST(ProgressDisplayTest, ShowsEachPercentOnceOnTheSameLine) {
   RecordingConsole console;
   ProgressDisplay display(console);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/reforge_calculator.h"
-#include "support/setting_reports.h"
+#include "settings/setting_problem.h"
+#include "support/error_sink.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-using Reports = std::vector<std::pair<int, std::string>>;
 
 std::vector<std::pair<int32_t, float>> Stats(const Equipment& item) {
   std::vector<std::pair<int32_t, float>> stats;
@@ -17,8 +16,8 @@ std::vector<std::pair<int32_t, float>> Stats(const Equipment& item) {
 class AdvancedOptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SettingReports().clear();
-    _calculator._setting_error_callback = RecordSettingReport;
+    Errors().clear();
+    _calculator._error_callback = RecordError;
   }
   bool Load(const std::string& text) { return _calculator.LoadAdvancedOption(_dir.Write("advanced.txt", text)); }
 
@@ -56,8 +55,7 @@ TEST_F(AdvancedOptionTest, ReadsFlatValuesAndItemsInStatOrder) {
   EXPECT_TRUE(dagger._reforge);
   EXPECT_TRUE(dagger._stat_vect.empty());
   EXPECT_EQ(dagger._reforge_src, -1);
-  EXPECT_TRUE(SettingReports().empty() || std::all_of(SettingReports().begin(), SettingReports().end(),
-                                                      [](const auto& r) { return r.first == 2 || r.first == 4; }));
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(AdvancedOptionTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {
@@ -76,30 +74,31 @@ TEST_F(AdvancedOptionTest, EasyOptionAloneIsEnough) {
 struct FailureCase {
   const char* name;
   std::string text;
-  Reports shown;  // the reports the user sees
+  std::vector<std::pair<SettingProblem, std::string>> shown;  // the problems the user sees
   size_t items;
 };
 
 TEST_F(AdvancedOptionTest, Failures) {
   const std::vector<FailureCase> cases = {
-      {"item key without any block", "CAP_EXP = 781\nREFORGE = 1\n", {{5, "REFORGE"}}, 0},
+      {"item key without any block", "CAP_EXP = 781\nREFORGE = 1\n", {{SettingProblem::kUnexpectedKey, "REFORGE"}}, 0},
       // The loop stops before any item key is asked for, so they are
       // unexpected too.
-      {"two-word label", "GEAR_TYPE = 장착 무기\nSTAT_HIT = 10\n", {{3, "GEAR_TYPE"}, {5, "STAT_HIT"}}, 0},
-      {"unknown key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", {{5, "CAP_EXPERTISE"}}, 0},
-      {"letters for a number", "GEAR_TYPE = A\nSTAT_HIT = ten\n", {{3, "STAT_HIT"}}, 1},
-      {"infinite weight", "STAT_WEIGHT_MAS = inf\n", {{3, "STAT_WEIGHT_MAS"}}, 0},
-      {"bool other than 0 or 1", "USE_EASY_OPTION = 2\n", {{3, "USE_EASY_OPTION"}}, 0},
+      {"two-word label",
+       "GEAR_TYPE = 장착 무기\nSTAT_HIT = 10\n",
+       {{SettingProblem::kBadValue, "GEAR_TYPE"}, {SettingProblem::kUnexpectedKey, "STAT_HIT"}},
+       0},
+      {"unknown key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", {{SettingProblem::kUnexpectedKey, "CAP_EXPERTISE"}}, 0},
+      {"letters for a number", "GEAR_TYPE = A\nSTAT_HIT = ten\n", {{SettingProblem::kBadValue, "STAT_HIT"}}, 1},
+      {"infinite weight", "STAT_WEIGHT_MAS = inf\n", {{SettingProblem::kBadValue, "STAT_WEIGHT_MAS"}}, 0},
+      {"bool other than 0 or 1", "USE_EASY_OPTION = 2\n", {{SettingProblem::kBadValue, "USE_EASY_OPTION"}}, 0},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingReports().clear();
+    Errors().clear();
     EXPECT_FALSE(Load(c.text));
-    Reports shown;
-    for (const auto& report : SettingReports()) {
-      if (report.first != 2 && report.first != 4) shown.push_back(report);
-    }
-    EXPECT_EQ(shown, c.shown);
+    std::vector<std::string> messages;
+    for (const auto& [problem, text] : c.shown) messages.push_back(*SettingProblemMessage(problem, text));
+    EXPECT_EQ(Errors(), messages);
     EXPECT_EQ(_calculator._equipment_vect.size(), c.items);
   }
 }
@@ -108,7 +107,9 @@ TEST_F(AdvancedOptionTest, MissingFileLeavesNoItems) {
   _calculator._equipment_vect.resize(3);
   EXPECT_FALSE(_calculator.LoadAdvancedOption((_dir.path() / "none.txt").string()));
   EXPECT_TRUE(_calculator._equipment_vect.empty());
-  EXPECT_EQ(SettingReports(), (Reports{{1, (_dir.path() / "none.txt").string()}}));
+  EXPECT_EQ(
+      Errors(),
+      (std::vector<std::string>{*SettingProblemMessage(SettingProblem::kOpen, (_dir.path() / "none.txt").string())}));
 }
 
 }  // namespace

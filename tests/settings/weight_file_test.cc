@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/reforge_calculator.h"
-#include "support/setting_reports.h"
+#include "settings/setting_problem.h"
+#include "support/error_sink.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -11,8 +12,8 @@ namespace {
 TEST(LoadWeightTest, NamedSetsWithZeroForMissingWeights) {
   TempDir dir;
   ReforgeCalculator c;
-  SettingReports().clear();
-  c._setting_error_callback = RecordSettingReport;
+  Errors().clear();
+  c._error_callback = RecordError;
   ASSERT_TRUE(c.LoadWeight(dir.Write("ep.txt",
                                      "// one set per tree\n"
                                      "STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_HAS = 1.2\n"
@@ -25,30 +26,32 @@ TEST(LoadWeightTest, NamedSetsWithZeroForMissingWeights) {
   EXPECT_EQ(c._weight_set_map["combat"][WEIGHT_PAR], 5.0f);
 
   ReforgeCalculator d;
-  d._setting_error_callback = RecordSettingReport;
-  SettingReports().clear();
+  d._error_callback = RecordError;
+  Errors().clear();
   EXPECT_FALSE(d.LoadWeight(dir.Write("loose.txt", "STAT_WEIGHT_HAS = 1\n")));
-  EXPECT_EQ(SettingReports().back(), (std::pair<int, std::string>{5, "STAT_WEIGHT_HAS"}));
+  EXPECT_EQ(Errors().back(), *SettingProblemMessage(SettingProblem::kUnexpectedKey, "STAT_WEIGHT_HAS"));
   EXPECT_TRUE(d.LoadWeight(dir.Write("empty.txt", "")));
   EXPECT_FALSE(d.LoadWeight((dir.path() / "none.txt").string()));
 }
 
 TEST(LoadWeightTest, MalformedStatementsFailTheLoad) {
-  const std::vector<std::pair<std::string, std::pair<int, std::string>>> cases = {
-      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n", {3, "STAT_WEIGHT_HAS"}},
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n",
+       *SettingProblemMessage(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
       // One slash starts no comment: a third token.
-      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n", {3, "STAT_WEIGHT_HAS"}},
-      {"STAT_WEIGHT_TYPE = COMBAT\n/STAT_WEIGHT_HAS = 1\n", {5, "/STAT_WEIGHT_HAS"}},
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n",
+       *SettingProblemMessage(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
+      {"STAT_WEIGHT_TYPE = COMBAT\n/STAT_WEIGHT_HAS = 1\n",
+       *SettingProblemMessage(SettingProblem::kUnexpectedKey, "/STAT_WEIGHT_HAS")},
   };
   for (const auto& [text, report] : cases) {
     SCOPED_TRACE(text);
     TempDir dir;
     ReforgeCalculator c;
-    SettingReports().clear();
-    c._setting_error_callback = RecordSettingReport;
+    Errors().clear();
+    c._error_callback = RecordError;
     EXPECT_FALSE(c.LoadWeight(dir.Write("ep.txt", text)));
-    const auto& reports = SettingReports();
-    EXPECT_NE(std::find(reports.begin(), reports.end(), report), reports.end());
+    EXPECT_NE(std::find(Errors().begin(), Errors().end(), report), Errors().end());
   }
 }
 
