@@ -42,10 +42,9 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   //   Load                                    core/load.cc
   //   PrintSummary                            core/summary.cc
   //   ReportError, ReportInfo, the record     core/reforge_calculator.cc
-  //   LoadAdvancedOption                      settings/advanced_option.cc
-  //   LoadCache                               settings/cache_file.cc
-  //   LoadWeight                              settings/weight_file.cc
-  //   LoadArmoryAddress                       settings/armory_address.cc
+  //   LoadAdvancedOption, LoadCache,          core/load_settings.cc (the
+  //   LoadWeight, LoadArmoryAddress             settings/ stages' values
+  //                                             copied into the fields)
   //   ReadArmory, ReadArmoryItems             armory/read_armory.cc
   //   PrepareSearch                           optimizer/prepare_search.cc
   //   Evaluate, ScoreCodes                    optimizer/evaluate.cc

@@ -1,14 +1,13 @@
-#include "core/calculator_reporter.h"
-#include "core/item.h"
-#include "core/reforge_calculator.h"
+#include "settings/cache_file.h"
+
 #include "settings/setting_reader.h"
 #include "settings/stat_lines.h"
 
-bool ReforgeCalculator::LoadCache(const std::string& file_name) {
-  CalculatorReporter reporter(*this);
+std::optional<std::vector<CachedItem>> ReadCache(const std::string& file_name, Reporter& reporter) {
   SettingReader reader(file_name, reporter);
-  if (!reader.IsOpen()) return false;
+  if (!reader.IsOpen()) return std::nullopt;
 
+  std::vector<CachedItem> items;
   reader.SetBlockKey("ITEM_ID");
   while (const std::optional<uint32_t> item_id = reader.GetUint("ITEM_ID")) {
     CachedItem item;
@@ -18,8 +17,9 @@ bool ReforgeCalculator::LoadCache(const std::string& file_name) {
     }
     if (std::optional<std::string> label = reader.FindValue("GEAR_TYPE")) item.label = std::move(*label);
     item.stats = ReadStatLines(reader);
-    _cached_item_vect.push_back(std::move(item));
+    items.push_back(std::move(item));
   }
   reader.SetBlockKey("");
-  return reader.CheckKeys() && !reader.HasBadValue();
+  if (!reader.CheckKeys() || reader.HasBadValue()) return std::nullopt;
+  return items;
 }

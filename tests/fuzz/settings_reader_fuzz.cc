@@ -9,7 +9,11 @@
 
 #include "core/reforge_calculator.h"
 #include "core/reporter.h"
+#include "settings/advanced_option.h"
+#include "settings/armory_address.h"
+#include "settings/cache_file.h"
 #include "settings/setting_reader.h"
+#include "settings/weight_file.h"
 
 namespace {
 
@@ -54,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.SetBlockKey("");
     reader.CheckKeys();
   }
+  ReadAdvancedOptions(file, reporter);
+  ReadCache(file, reporter);
+  ReadWeightSets(file, reporter);
+  ReadArmoryAddress(file, reporter);
   ReforgeCalculator calculator;
   if (calculator.LoadAdvancedOption(file) && calculator._equipment_vect.size() <= 6) {
     calculator.PrepareSearch();

@@ -1,57 +1,57 @@
+#include "settings/weight_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/reforge_calculator.h"
 #include "settings/setting_problem.h"
-#include "support/error_sink.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-TEST(LoadWeightTest, NamedSetsWithZeroForMissingWeights) {
-  TempDir dir;
-  ReforgeCalculator c;
-  Errors().clear();
-  c._error_callback = RecordError;
-  ASSERT_TRUE(c.LoadWeight(dir.Write("ep.txt",
-                                     "// one set per tree\n"
-                                     "STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_HAS = 1.2\n"
-                                     "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_MAS = 0.9\n"
-                                     "STAT_WEIGHT_TYPE = combat\nSTAT_WEIGHT_PAR = 5\n"
-                                     "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_HAS = 1.1\n")));
-  EXPECT_EQ(c._weight_set_map.size(), 3u);
-  EXPECT_EQ(c._weight_set_map["COMBAT"], (std::vector<float>{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(c._weight_set_map["SUBTLETY"], (std::vector<float>{0, 0, 0, 0, 1.1f, 0, 0, 0, 0, 0}));  // the later one
-  EXPECT_EQ(c._weight_set_map["combat"][WEIGHT_PAR], 5.0f);
+std::string Message(SettingProblem problem, const std::string& text) { return *SettingProblemMessage(problem, text); }
 
-  ReforgeCalculator d;
-  d._error_callback = RecordError;
-  Errors().clear();
-  EXPECT_FALSE(d.LoadWeight(dir.Write("loose.txt", "STAT_WEIGHT_HAS = 1\n")));
-  EXPECT_EQ(Errors().back(), *SettingProblemMessage(SettingProblem::kUnexpectedKey, "STAT_WEIGHT_HAS"));
-  EXPECT_TRUE(d.LoadWeight(dir.Write("empty.txt", "")));
-  EXPECT_FALSE(d.LoadWeight((dir.path() / "none.txt").string()));
+TEST(ReadWeightSetsTest, NamedSetsWithZeroForMissingWeights) {
+  TempDir dir;
+  RecordingReporter reporter;
+  std::optional<WeightSets> sets =
+      ReadWeightSets(dir.Write("ep.txt",
+                               "// one set per tree\n"
+                               "STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_HAS = 1.2\n"
+                               "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_MAS = 0.9\n"
+                               "STAT_WEIGHT_TYPE = combat\nSTAT_WEIGHT_PAR = 5\n"
+                               "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_HAS = 1.1\n"),
+                     reporter);
+  ASSERT_TRUE(sets);
+  EXPECT_EQ(sets->size(), 3u);
+  EXPECT_EQ((*sets)["COMBAT"], (Weights{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0}));
+  EXPECT_EQ((*sets)["SUBTLETY"], (Weights{0, 0, 0, 0, 1.1f, 0, 0, 0, 0, 0}));  // the later one
+  EXPECT_EQ((*sets)["combat"][WEIGHT_PAR], 5.0f);
+  EXPECT_TRUE(reporter.errors.empty());
+
+  EXPECT_FALSE(ReadWeightSets(dir.Write("loose.txt", "STAT_WEIGHT_HAS = 1\n"), reporter));
+  EXPECT_EQ(reporter.errors.back(), Message(SettingProblem::kUnexpectedKey, "STAT_WEIGHT_HAS"));
+  const std::optional<WeightSets> empty = ReadWeightSets(dir.Write("empty.txt", ""), reporter);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+  EXPECT_FALSE(ReadWeightSets((dir.path() / "none.txt").string(), reporter));
 }
 
-TEST(LoadWeightTest, MalformedStatementsFailTheLoad) {
+TEST(ReadWeightSetsTest, MalformedStatementsFailTheRead) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n",
-       *SettingProblemMessage(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n", Message(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
       // One slash starts no comment: a third token.
-      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n",
-       *SettingProblemMessage(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n", Message(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
       {"STAT_WEIGHT_TYPE = COMBAT\n/STAT_WEIGHT_HAS = 1\n",
-       *SettingProblemMessage(SettingProblem::kUnexpectedKey, "/STAT_WEIGHT_HAS")},
+       Message(SettingProblem::kUnexpectedKey, "/STAT_WEIGHT_HAS")},
   };
-  for (const auto& [text, report] : cases) {
+  for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     TempDir dir;
-    ReforgeCalculator c;
-    Errors().clear();
-    c._error_callback = RecordError;
-    EXPECT_FALSE(c.LoadWeight(dir.Write("ep.txt", text)));
-    EXPECT_NE(std::find(Errors().begin(), Errors().end(), report), Errors().end());
+    RecordingReporter reporter;
+    EXPECT_FALSE(ReadWeightSets(dir.Write("ep.txt", text), reporter));
+    EXPECT_NE(std::find(reporter.errors.begin(), reporter.errors.end(), message), reporter.errors.end());
   }
 }
 

@@ -1,0 +1,16 @@
+#ifndef REFORGE_SETTINGS_CACHE_FILE_H_
+#define REFORGE_SETTINGS_CACHE_FILE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/item.h"
+#include "core/reporter.h"
+
+// The ITEM_ID blocks of setting/cache.txt (RANDOM_ENCHANT, GEAR_TYPE and
+// the stat lines in each), in file order. None, after the reports, when
+// the file cannot be read, or holds a bad value or an unknown key.
+std::optional<std::vector<CachedItem>> ReadCache(const std::string& file_name, Reporter& reporter);
+
+#endif  // REFORGE_SETTINGS_CACHE_FILE_H_
