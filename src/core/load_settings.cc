@@ -44,7 +44,9 @@ std::vector<Equipment> ItemsAsWritten(const std::string& file_name) {
   SettingReader reader(file_name, silent);
   std::vector<Equipment> items;
   reader.SetBlockKey("GEAR_TYPE");
-  while (std::optional<std::string> label = reader.FindValue("GEAR_TYPE")) {
+  while (items.size() <= kMaxAdvancedItems) {
+    std::optional<std::string> label = reader.FindValue("GEAR_TYPE");
+    if (!label) break;
     Equipment item;
     item._gear_type = std::move(*label);
     item._reforge = reader.GetBool("REFORGE").value_or(false);

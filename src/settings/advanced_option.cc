@@ -46,6 +46,10 @@ std::optional<Settings> ReadAdvancedOptions(const std::string& file_name, Report
   ReadFlatValues(reader, settings);
   reader.SetBlockKey("GEAR_TYPE");
   while (std::optional<std::string> label = reader.FindValue("GEAR_TYPE")) {
+    if (settings.items.size() == kMaxAdvancedItems) {
+      ReportSettingProblem(reporter, SettingProblem::kTooManyItems, file_name);
+      return std::nullopt;
+    }
     ResolvedItem item = ReadItem(reader, std::move(*label));
     settings.items.push_back(std::move(item.item));
     settings.item_problems.insert(settings.item_problems.end(), item.problems.begin(), item.problems.end());

@@ -1,6 +1,7 @@
 #ifndef REFORGE_SETTINGS_ADVANCED_OPTION_H_
 #define REFORGE_SETTINGS_ADVANCED_OPTION_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "core/item.h"
 #include "core/reporter.h"
 #include "core/stat.h"
+
+// Far more item blocks than any character wears; a file with more is
+// refused before it is read on.
+inline constexpr size_t kMaxAdvancedItems = 1000;
 
 // What setting/advanced.txt says. Values the file leaves out keep these
 // defaults.
@@ -28,7 +33,8 @@ struct Settings {
 // Reads the file: USE_EASY_OPTION, USE_FULL_SEARCH, the weights, the caps,
 // CURRENT_HIT, CURRENT_EXP, then the GEAR_TYPE blocks, in that order, so
 // that the reports come in that order. None, after the reports, when the
-// file cannot be read, or holds a bad value or an unknown key.
+// file cannot be read, holds a bad value or an unknown key, or has more
+// than kMaxAdvancedItems items.
 std::optional<Settings> ReadAdvancedOptions(const std::string& file_name, Reporter& reporter);
 
 #endif  // REFORGE_SETTINGS_ADVANCED_OPTION_H_

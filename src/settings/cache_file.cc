@@ -10,6 +10,10 @@ std::optional<std::vector<CachedItem>> ReadCache(const std::string& file_name, R
   std::vector<CachedItem> items;
   reader.SetBlockKey("ITEM_ID");
   while (const std::optional<uint32_t> item_id = reader.GetUint("ITEM_ID")) {
+    if (items.size() == kMaxCachedItems) {
+      ReportSettingProblem(reporter, SettingProblem::kTooManyItems, file_name);
+      return std::nullopt;
+    }
     CachedItem item;
     item.item_id = static_cast<int32_t>(*item_id);
     if (const std::optional<int32_t> random_enchant = reader.GetInt("RANDOM_ENCHANT")) {

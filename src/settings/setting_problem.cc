@@ -12,6 +12,10 @@ std::optional<std::string> SettingProblemMessage(SettingProblem problem, const s
       return text + " 파일에 CP949로 나타낼 수 없는 글자가 있습니다.";
     case SettingProblem::kTooLarge:
       return text + " 파일이 너무 큽니다.";
+    case SettingProblem::kTooManyItems:
+      return text + " 파일에 아이템이 너무 많습니다.";
+    case SettingProblem::kTooManyWeightSets:
+      return text + " 파일에 가중치 설정이 너무 많습니다.";
     case SettingProblem::kNotFound:
     case SettingProblem::kNotInBlock:
       break;

@@ -7,7 +7,8 @@
 #include "core/reporter.h"
 
 // What can go wrong with a settings file, with the text it is about: the
-// file name (kOpen, kEncoding, kTooLarge) or a key (the rest).
+// file name (kOpen, kEncoding, kTooLarge, kTooManyItems,
+// kTooManyWeightSets) or a key (the rest).
 enum class SettingProblem {
   kOpen,
   // Only means "absent": the caller keeps its default.
@@ -22,6 +23,10 @@ enum class SettingProblem {
   kEncoding,
   // The file is larger than the tool reads (kMaxSettingsFileBytes).
   kTooLarge,
+  // More item blocks than any character wears or any cache needs.
+  kTooManyItems,
+  // More weight sets than there are talent trees, by far.
+  kTooManyWeightSets,
 };
 
 // The message the user sees, in CP949; none for kNotFound and kNotInBlock.

@@ -23,6 +23,14 @@ std::vector<std::string> Messages(const Problems& problems) {
   return messages;
 }
 
+// `count` item blocks, each with one stat line.
+std::string ItemBlocks(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i)
+    text += "GEAR_TYPE = I" + std::to_string(i) + "\nSTAT_HIT = " + std::to_string(i) + "\n";
+  return text;
+}
+
 class ReadAdvancedOptionsTest : public ::testing::Test {
  protected:
   std::optional<Settings> Read(const std::string& text) {
@@ -137,11 +145,23 @@ TEST_F(ReadAdvancedOptionsTest, MissingFile) {
   EXPECT_EQ(_reporter.errors, Messages({{SettingProblem::kOpen, file}}));
 }
 
+TEST_F(ReadAdvancedOptionsTest, ItemLimit) {
+  const std::optional<Settings> settings = Read(ItemBlocks(kMaxAdvancedItems));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->items.size(), kMaxAdvancedItems);
+  EXPECT_TRUE(_reporter.errors.empty());
+
+  // One more is refused at its block, before its keys or any later report.
+  const std::string file = _dir.Write("many.txt", ItemBlocks(kMaxAdvancedItems + 1) + "UNKNOWN = 1\n");
+  EXPECT_FALSE(ReadAdvancedOptions(file, _reporter));
+  EXPECT_EQ(_reporter.errors, Messages({{SettingProblem::kTooManyItems, file}}));
+}
+
 // A few MiB: flat keys at both ends, items, comments in between.
 TEST_F(ReadAdvancedOptionsTest, LargeFile) {
   std::string text = "CAP_EXP = 781\n";
   const std::string comment = "// " + std::string(200, '-') + "\n";
-  for (size_t i = 0; i < 1000; ++i) {
+  for (size_t i = 0; i < kMaxAdvancedItems; ++i) {
     text += "GEAR_TYPE = I" + std::to_string(i) + "\nSTAT_MAS = " + std::to_string(i) + "\n";
     for (int k = 0; k < 25; ++k) text += comment;
     text += "STAT_HAS = 7\n";
@@ -152,7 +172,7 @@ TEST_F(ReadAdvancedOptionsTest, LargeFile) {
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->caps.exp, 781.0f);
   EXPECT_EQ(settings->ratings.exp, 12.0f);
-  ASSERT_EQ(settings->items.size(), 1000u);
+  ASSERT_EQ(settings->items.size(), kMaxAdvancedItems);
   EXPECT_EQ(settings->items.back().label, "I999");
   EXPECT_EQ(StatsOf(settings->items.back()), (Stats{{STAT_HAS, 7}, {STAT_MAS, 999}}));
   EXPECT_TRUE(_reporter.errors.empty());

@@ -8,6 +8,12 @@
 
 namespace {
 
+std::string CacheBlocks(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += "ITEM_ID = " + std::to_string(i + 1) + "\nSTAT_HIT = 1\n";
+  return text;
+}
+
 TEST(ReadCacheTest, CacheBlocks) {
   TempDir dir;
   RecordingReporter reporter;
@@ -30,6 +36,18 @@ TEST(ReadCacheTest, CacheBlocks) {
   const std::string bad = dir.Write("bad.txt", "ITEM_ID = -5\n");
   EXPECT_FALSE(ReadCache(bad, reporter));
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{*SettingProblemMessage(SettingProblem::kBadValue, "ITEM_ID")}));
+}
+
+TEST(ReadCacheTest, ItemLimit) {
+  TempDir dir;
+  RecordingReporter reporter;
+  const std::optional<std::vector<CachedItem>> items =
+      ReadCache(dir.Write("cache.txt", CacheBlocks(kMaxCachedItems)), reporter);
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->size(), kMaxCachedItems);
+  const std::string many = dir.Write("many.txt", CacheBlocks(kMaxCachedItems + 1));
+  EXPECT_FALSE(ReadCache(many, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{*SettingProblemMessage(SettingProblem::kTooManyItems, many)}));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ const std::vector<MessageCase>& MessageCases() {
       {SettingProblem::kUnexpectedKey, "ERROR : K 잘못된 구문 설정입니다.\n"},
       {SettingProblem::kEncoding, "ERROR : K 파일에 CP949로 나타낼 수 없는 글자가 있습니다.\n"},
       {SettingProblem::kTooLarge, "ERROR : K 파일이 너무 큽니다.\n"},
+      {SettingProblem::kTooManyItems, "ERROR : K 파일에 아이템이 너무 많습니다.\n"},
+      {SettingProblem::kTooManyWeightSets, "ERROR : K 파일에 가중치 설정이 너무 많습니다.\n"},
   };
   return cases;
 }

@@ -55,4 +55,18 @@ TEST(ReadWeightSetsTest, MalformedStatementsFailTheRead) {
   }
 }
 
+TEST(ReadWeightSetsTest, SetLimit) {
+  TempDir dir;
+  RecordingReporter reporter;
+  std::string text;
+  for (size_t i = 0; i < kMaxWeightSets; ++i) text += "STAT_WEIGHT_TYPE = T" + std::to_string(i) + "\n";
+  const std::optional<WeightSets> sets = ReadWeightSets(dir.Write("ep.txt", text), reporter);
+  ASSERT_TRUE(sets);
+  EXPECT_EQ(sets->size(), kMaxWeightSets);
+  // Blocks count, not names: a repeated name is one more block.
+  const std::string many = dir.Write("many.txt", text + "STAT_WEIGHT_TYPE = T0\n");
+  EXPECT_FALSE(ReadWeightSets(many, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{Message(SettingProblem::kTooManyWeightSets, many)}));
+}
+
 }  // namespace
