@@ -1,8 +1,9 @@
-#include <string>
+#include "settings/armory_address.h"
+
 #include <vector>
 
 #include "armory/armory_host.h"
-#include "core/reforge_calculator.h"
+#include "settings/setting_problem.h"
 #include "settings/settings_file.h"
 #include "settings/text_encoding.h"
 
@@ -17,33 +18,8 @@ std::vector<size_t> SegmentStarts(const std::string& text) {
   return starts;
 }
 
-}  // namespace
-
-bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
-  const SettingsFile file = ReadSettingsFile(file_name);
-  if (file.status != SettingsFileStatus::kRead) {
-    ReportError(file_name + (file.status == SettingsFileStatus::kTooLarge ? " 파일이 너무 큽니다."
-                                                                          : " 파일을 열 수 없습니다."));
-    return false;
-  }
-  // The address goes into the requests as the file means its bytes (UTF-8
-  // for a UTF-8 or UTF-16 file); the console shows it as it was written.
-  const std::string text = WithLfLineEnds(SettingsTextBytes(file.bytes));
-  const std::string line = text.substr(0, text.find('\n'));
-  _armory_address = line;
-  if (line.empty()) {
-    ReportError(file_name + "에 전투정보실 주소가 없습니다.");
-    return false;
-  }
-
-  const std::string prefix = std::string(kArmoryHost) + "/wow/ko/character/";
-  const size_t found = line.find(prefix);
-  if (found == std::string::npos) {
-    ReportError(SettingsTextForDisplay(_armory_address) + " / 잘못된 전투정보실 주소입니다.");
-    _armory_address += " / 잘못된 전투정보실 주소입니다.";
-    return false;
-  }
-  std::string address = line.substr(found);
+// `address` (from the host on) ending in its "advanced" page.
+std::string AdvancedPage(std::string address) {
   if (address.back() != '/') address += '/';
   // Segment 1 is the host; 7 is the page of the character, if any.
   const std::vector<size_t> starts = SegmentStarts(address);
@@ -52,14 +28,35 @@ bool ReforgeCalculator::LoadArmoryAddress(const std::string& file_name) {
     const size_t page_end = address.find('/', page);
     if (address.compare(page, page_end - page, "advanced") == 0) {
       address.erase(page_end);
-    } else {
-      address.erase(page);
-      address += "advanced";
+      return address;
     }
-  } else {
-    address += "advanced";
+    address.erase(page);
   }
-  _armory_address = address;
-  _use_armory = true;
-  return true;
+  return address + "advanced";
+}
+
+}  // namespace
+
+std::optional<std::string> ReadArmoryAddress(const std::string& file_name, Reporter& reporter) {
+  const SettingsFile file = ReadSettingsFile(file_name);
+  if (file.status != SettingsFileStatus::kRead) {
+    ReportSettingProblem(
+        reporter, file.status == SettingsFileStatus::kTooLarge ? SettingProblem::kTooLarge : SettingProblem::kOpen,
+        file_name);
+    return std::nullopt;
+  }
+  // The address goes into the requests as the file means its bytes (UTF-8
+  // for a UTF-8 or UTF-16 file); the console shows it as it was written.
+  const std::string text = WithLfLineEnds(SettingsTextBytes(file.bytes));
+  const std::string line = text.substr(0, text.find('\n'));
+  if (line.empty()) {
+    reporter.Error(file_name + "에 전투정보실 주소가 없습니다.");
+    return std::nullopt;
+  }
+  const size_t found = line.find(std::string(kArmoryHost) + "/wow/ko/character/");
+  if (found == std::string::npos) {
+    reporter.Error(SettingsTextForDisplay(line) + " / 잘못된 전투정보실 주소입니다.");
+    return std::nullopt;
+  }
+  return AdvancedPage(line.substr(found));
 }

@@ -1,22 +1,29 @@
-#include "core/reforge_calculator.h"
+#include "settings/cache_file.h"
+
 #include "settings/setting_reader.h"
 #include "settings/stat_lines.h"
 
-bool ReforgeCalculator::LoadCache(const std::string& file_name) {
-  SettingReader reader(file_name, _setting_error_callback, kSettingSeparators);
-  if (!reader.IsOpen()) return false;
+std::optional<std::vector<CachedItem>> ReadCache(const std::string& file_name, Reporter& reporter) {
+  SettingReader reader(file_name, reporter);
+  if (!reader.IsOpen()) return std::nullopt;
 
+  std::vector<CachedItem> items;
   reader.SetBlockKey("ITEM_ID");
-  CachedItem item;
-  uint32_t item_id = 0;
-  while (reader.GetUint("ITEM_ID", item_id)) {
-    item._item_id = static_cast<int32_t>(item_id);
-    reader.GetInt("RANDOM_ENCHANT", item._random_enchant);
-    reader.FindValue("GEAR_TYPE", item._gear_type);
-    ReadStatLines(reader, _stat_key_map, item._stat_vect);
-    _cached_item_vect.push_back(item);
-    item = CachedItem();
+  while (const std::optional<uint32_t> item_id = reader.GetUint("ITEM_ID")) {
+    if (items.size() == kMaxCachedItems) {
+      ReportSettingProblem(reporter, SettingProblem::kTooManyItems, file_name);
+      return std::nullopt;
+    }
+    CachedItem item;
+    item.item_id = static_cast<int32_t>(*item_id);
+    if (const std::optional<int32_t> random_enchant = reader.GetInt("RANDOM_ENCHANT")) {
+      item.random_enchant = *random_enchant;
+    }
+    if (std::optional<std::string> label = reader.FindValue("GEAR_TYPE")) item.label = std::move(*label);
+    item.stats = ReadStatLines(reader);
+    items.push_back(std::move(item));
   }
   reader.SetBlockKey("");
-  return reader.CheckKeys() && !reader.HasBadValue();
+  if (!reader.CheckKeys() || reader.HasBadValue()) return std::nullopt;
+  return items;
 }

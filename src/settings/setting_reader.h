@@ -1,28 +1,14 @@
 #ifndef REFORGE_SETTINGS_SETTING_READER_H_
 #define REFORGE_SETTINGS_SETTING_READER_H_
 
-#include <boost/tokenizer.hpp>
 #include <cstdint>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/callbacks.h"
-
-// Report kinds of a settings file.
-enum SettingError : int32_t {
-  SETTING_ERROR_OPEN = 1,
-  SETTING_ERROR_NOT_FOUND = 2,
-  SETTING_ERROR_BAD_VALUE = 3,
-  SETTING_ERROR_NOT_IN_BLOCK = 4,
-  SETTING_ERROR_UNEXPECTED_KEY = 5,
-  // The file is UTF-8 with a character that CP949 cannot hold; the text is
-  // the file name. The reader then counts as not open.
-  SETTING_ERROR_ENCODING = 6,
-  // The file is larger than the tool reads (16 MiB); the text is the file
-  // name. The reader counts as not open.
-  SETTING_ERROR_TOO_LARGE = 7,
-};
+#include "core/reporter.h"
+#include "settings/setting_problem.h"
 
 // The largest magnitude of an amount, a rating or a cap, and of a weight,
 // that a settings file or a page may give.
@@ -33,52 +19,110 @@ inline constexpr float kWeightLimit = 1e4f;
 inline constexpr const char* kSettingSeparators = " \t=";
 
 // Answers lookups of single keys from one "KEY = value" settings file, in
-// flat mode (the whole file is one scope) or block mode (a block key opens
-// each record). Every lookup scans the text again; after the lookups,
-// CheckKeys rejects a statement whose key nobody asked for.
+// flat mode (the whole file is one scope; the first statement of a key
+// counts) or block mode (a block key opens each record; a lookup sees the
+// current record only). The file is parsed once, when the reader is made;
+// a lookup costs a few binary searches, whatever the file's size. After
+// the lookups, CheckKeys rejects a statement whose key nobody asked for.
+//
+// Problems go to the reporter as they are met, as their messages
+// (SettingProblemMessage): a malformed statement (kBadValue) at the lookup
+// that finds it, the first unread key (kUnexpectedKey) at CheckKeys.
+// `reporter` is not owned and must outlive the reader.
 class SettingReader {
  public:
-  SettingReader(const std::string& file_name, SettingErrorCallback report_callback, const std::string& separators);
+  SettingReader(const std::string& file_name, Reporter& reporter);
   SettingReader(const SettingReader&) = delete;
   SettingReader& operator=(const SettingReader&) = delete;
 
+  // False when the file could not be read (reported: kOpen, kEncoding or
+  // kTooLarge); every lookup then fails silently.
   bool IsOpen() const { return _open; }
-  // Empty key: flat mode. Keeps the block position.
+  // Empty key: flat mode. Keeps the block position, so that a block lookup
+  // after flat ones goes on in the same block.
   void SetBlockKey(const std::string& key);
-  // The value token of `key`; `value` is left untouched on failure.
-  bool FindValue(const std::string& key, std::string& value);
+  // The value token of `key`. In block mode a lookup of the block key
+  // moves to the next block; a lookup of any other key before the first
+  // block opens the first one it reaches.
+  std::optional<std::string> FindValue(const std::string& key);
   // FindValue and a conversion of the whole token. A token that does not
   // convert (or is no finite number) is reported like a malformed statement.
-  bool GetBool(const std::string& key, bool& value);
-  bool GetInt(const std::string& key, int32_t& value);
-  bool GetUint(const std::string& key, uint32_t& value);
+  std::optional<bool> GetBool(const std::string& key);
+  std::optional<int32_t> GetInt(const std::string& key);
+  std::optional<uint32_t> GetUint(const std::string& key);
   // Also a value beyond +-`limit` is a bad value: no character has such
   // numbers, and they would make an EP or a total infinite.
-  bool GetFloat(const std::string& key, float& value, float limit = kAmountLimit);
-  // True when every statement's key was looked up at least once.
+  std::optional<float> GetFloat(const std::string& key, float limit = kAmountLimit);
+  // Why the last lookup found no value (kNotFound, kNotInBlock or
+  // kBadValue, shown or not); none after a lookup that found one.
+  std::optional<SettingProblem> LastProblem() const { return _last_problem; }
+  // True when every statement's key was looked up at least once; else the
+  // first statement (in file order) of an unread key is reported.
   bool CheckKeys();
   bool HasBadValue() const { return _bad_value; }
 
  private:
-  using Tokenizer = boost::tokenizer<boost::char_separator<char>>;
+  // One statement: a line whose first token is no comment. Offsets into
+  // `_text`; the key as an index into `_keys`.
+  struct Entry {
+    uint32_t key;
+    uint32_t line;
+    uint32_t value_begin;
+    // Sizes stay below kMaxSettingsFileBytes; 16 bytes an entry.
+    uint32_t value_size : 31;
+    uint32_t malformed : 1;
+  };
+  // A distinct key of the file and where its entries stand in
+  // `_entries_by_key` (entry indices, ascending).
+  struct Key {
+    uint32_t begin;
+    uint32_t size;
+    uint32_t first_entry_slot = 0;
+    uint32_t entry_count = 0;
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // A place of the key table; the hash spares most key comparisons.
+  struct KeySlot {
+    uint32_t key = kNone;
+    uint32_t hash = 0;
+  };
 
-  bool Open(const std::string& file_name, SettingErrorCallback report_callback, const std::string& separators);
-  void Report(SettingError kind, const std::string& text) const;
-  std::vector<std::string> Split(const std::string& line) const;
-  bool ReadLine(std::string& line);
-  void RememberKey(const std::string& key);
+  bool Open(const std::string& file_name);
+  // The file's text in CP949; none (reported) if it cannot be read.
+  std::optional<std::string> ReadText(const std::string& file_name);
+  void Parse();
+  void AddStatement(const std::vector<std::string_view>& tokens, uint32_t line);
+  void IndexEntriesByKey();
+  uint32_t InternKey(std::string_view key);
+  size_t SlotOf(std::string_view key, uint32_t hash) const;
+  uint32_t FindKey(std::string_view key) const;
+  void GrowKeySlots();
+  std::string_view KeyText(uint32_t key) const;
+  // The first entry of `key` at index `from` or later; kNone if none.
+  uint32_t NextEntry(uint32_t key, uint32_t from) const;
+  std::optional<uint32_t> FindEntry(const std::string& key);
+  void Fail(SettingProblem problem, const std::string& text);
   template <typename T>
-  bool GetConverted(const std::string& key, T& value, float limit = 0);
+  std::optional<T> GetConverted(const std::string& key, float limit = 0);
 
-  SettingErrorCallback _report_callback = nullptr;
-  std::string _file_name;
-  // The file's text, converted to CP949 once; lookups scan it like a file.
-  std::istringstream _stream;
-  boost::char_separator<char> _separator;
-  std::streampos _block_position = 0;
-  std::string _block_key;
+  Reporter& _reporter;
+  // The file's text in CP949 with LF line ends; entries point into it.
+  std::string _text;
+  std::vector<Entry> _entries;
+  std::vector<Key> _keys;
+  // Open addressing over `_keys`, a power of two long.
+  std::vector<KeySlot> _key_slots;
+  std::vector<uint32_t> _entries_by_key;
+  // Per key: looked up at least once.
+  std::vector<bool> _read;
+  // Empty in flat mode; `_block_key` is its index, kNone if no statement
+  // has it.
+  std::string _block_key_name;
+  uint32_t _block_key = kNone;
+  // The entry where the current block's statements start.
+  uint32_t _block_position = 0;
   bool _in_block = false;
-  std::vector<std::string> _known_key_vect;
+  std::optional<SettingProblem> _last_problem;
   bool _bad_value = false;
   bool _open = false;
 };

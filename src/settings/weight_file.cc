@@ -1,18 +1,28 @@
-#include "core/reforge_calculator.h"
+#include "settings/weight_file.h"
+
 #include "settings/setting_reader.h"
 
-bool ReforgeCalculator::LoadWeight(const std::string& file_name) {
-  SettingReader reader(file_name, _setting_error_callback, kSettingSeparators);
-  if (!reader.IsOpen()) return false;
+std::optional<WeightSets> ReadWeightSets(const std::string& file_name, Reporter& reporter) {
+  SettingReader reader(file_name, reporter);
+  if (!reader.IsOpen()) return std::nullopt;
 
+  WeightSets sets;
+  size_t blocks = 0;
   reader.SetBlockKey("STAT_WEIGHT_TYPE");
-  std::string name;
-  while (reader.FindValue("STAT_WEIGHT_TYPE", name)) {
-    std::vector<float> weights(kWeightCount, 0.0f);
-    for (int position = 0; position < kWeightCount; ++position)
-      reader.GetFloat(kWeightKeys[position], weights[position], kWeightLimit);
-    _weight_set_map[name] = weights;
+  while (const std::optional<std::string> name = reader.FindValue("STAT_WEIGHT_TYPE")) {
+    if (blocks++ == kMaxWeightSets) {
+      ReportSettingProblem(reporter, SettingProblem::kTooManyWeightSets, file_name);
+      return std::nullopt;
+    }
+    Weights weights{};
+    for (size_t position = 0; position < weights.size(); ++position) {
+      if (const std::optional<float> weight = reader.GetFloat(kWeightKeys[position], kWeightLimit)) {
+        weights[position] = *weight;
+      }
+    }
+    sets[*name] = weights;
   }
   reader.SetBlockKey("");
-  return reader.CheckKeys() && !reader.HasBadValue();
+  if (!reader.CheckKeys() || reader.HasBadValue()) return std::nullopt;
+  return sets;
 }

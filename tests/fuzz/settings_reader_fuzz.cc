@@ -1,5 +1,5 @@
-// Any bytes as a settings file: every loader must end, report through its
-// sink and never read or write outside what it owns.
+// Any bytes as a settings file: every reader must end, report through its
+// reporter and never read or write outside what it owns.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,11 +8,21 @@
 #include <string>
 
 #include "core/reforge_calculator.h"
+#include "core/reporter.h"
+#include "settings/advanced_option.h"
+#include "settings/armory_address.h"
+#include "settings/cache_file.h"
 #include "settings/setting_reader.h"
+#include "settings/weight_file.h"
 
 namespace {
 
-void IgnoreReport(int32_t, std::string) {}
+class IgnoringReporter : public Reporter {
+ public:
+  void Error(const std::string&) override {}
+  void Warning(const std::string&) override {}
+  void Info(const std::string&) override {}
+};
 
 // A file of the run's own, made once and gone when the run ends, so that
 // the test command leaves nothing behind.
@@ -36,25 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);
   }
+  IgnoringReporter reporter;
   {
-    SettingReader reader(file, IgnoreReport, " \t=");
-    std::string value;
-    bool flag;
-    int32_t number;
-    uint32_t count;
-    float amount;
-    reader.GetBool("USE_EASY_OPTION", flag);
-    reader.GetInt("A", number);
-    reader.GetUint("B", count);
-    reader.GetFloat("C", amount);
+    SettingReader reader(file, reporter);
+    reader.GetBool("USE_EASY_OPTION");
+    reader.GetInt("A");
+    reader.GetUint("B");
+    reader.GetFloat("C");
     reader.SetBlockKey("GEAR_TYPE");
-    for (int block = 0; block < 64 && reader.FindValue("GEAR_TYPE", value); ++block)
-      reader.GetFloat("STAT_HIT", amount);
+    for (int block = 0; block < 64 && reader.FindValue("GEAR_TYPE"); ++block) reader.GetFloat("STAT_HIT");
     reader.SetBlockKey("");
     reader.CheckKeys();
   }
+  ReadAdvancedOptions(file, reporter);
+  ReadCache(file, reporter);
+  ReadWeightSets(file, reporter);
+  ReadArmoryAddress(file, reporter);
   ReforgeCalculator calculator;
-  calculator._setting_error_callback = IgnoreReport;
   if (calculator.LoadAdvancedOption(file) && calculator._equipment_vect.size() <= 6) {
     calculator.PrepareSearch();
     if (calculator._case_count <= 4096) {

@@ -1,114 +1,181 @@
+#include "settings/advanced_option.h"
+
 #include <gtest/gtest.h>
 
-#include "core/reforge_calculator.h"
-#include "support/setting_reports.h"
+#include "settings/setting_problem.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using Reports = std::vector<std::pair<int, std::string>>;
+using Problems = std::vector<std::pair<SettingProblem, std::string>>;
+using Stats = std::vector<std::pair<int32_t, float>>;
 
-std::vector<std::pair<int32_t, float>> Stats(const Equipment& item) {
-  std::vector<std::pair<int32_t, float>> stats;
-  for (const StatValue& s : item._stat_vect) stats.emplace_back(s.type, s.value);
+Stats StatsOf(const Item& item) {
+  Stats stats;
+  for (const StatValue& s : item.stats) stats.emplace_back(s.type, s.value);
   return stats;
 }
 
-class AdvancedOptionTest : public ::testing::Test {
+std::vector<std::string> Messages(const Problems& problems) {
+  std::vector<std::string> messages;
+  for (const auto& [problem, text] : problems) messages.push_back(*SettingProblemMessage(problem, text));
+  return messages;
+}
+
+// `count` item blocks, each with one stat line.
+std::string ItemBlocks(size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i)
+    text += "GEAR_TYPE = I" + std::to_string(i) + "\nSTAT_HIT = " + std::to_string(i) + "\n";
+  return text;
+}
+
+class ReadAdvancedOptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SettingReports().clear();
-    _calculator._setting_error_callback = RecordSettingReport;
+  std::optional<Settings> Read(const std::string& text) {
+    return ReadAdvancedOptions(_dir.Write("advanced.txt", text), _reporter);
   }
-  bool Load(const std::string& text) { return _calculator.LoadAdvancedOption(_dir.Write("advanced.txt", text)); }
 
   TempDir _dir;
-  ReforgeCalculator _calculator;
+  RecordingReporter _reporter;
 };
 
-TEST_F(AdvancedOptionTest, ReadsFlatValuesAndItemsInStatOrder) {
-  ASSERT_TRUE(
-      Load("USE_EASY_OPTION = 0\n"
-           "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
-           "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
-           "CURRENT_HIT = 850\n"
-           "GEAR_TYPE = 머리\nSTAT_MAS = 80\nSTAT_HIT = 100\nSTAT_CRI = 120\nSTAT_HIT = 5\nREFORGE_SRC = "
-           "1\nREFORGE_DST = 2\n"
-           "GEAR_TYPE = 단검\nREFORGE = 1\n"
-           "CURRENT_EXP = 400 // flat keys after the first block are still found\n"));
-  EXPECT_EQ(_calculator._weight_vect, (std::vector<float>{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0.25f}));
-  EXPECT_EQ(_calculator._cap_yellow_hit, 900.0f);
-  EXPECT_EQ(_calculator._cap_spell_hit, 1700.0f);
-  EXPECT_EQ(_calculator._cap_white_hit, 3200.0f);
-  EXPECT_EQ(_calculator._cap_exp, 780.0f);
-  EXPECT_EQ(_calculator._current_hit, 850.0f);
-  EXPECT_EQ(_calculator._current_exp, 400.0f);
-  ASSERT_EQ(_calculator._equipment_vect.size(), 2u);
-  const Equipment& head = _calculator._equipment_vect[0];
-  EXPECT_EQ(head._gear_type, "머리");
-  EXPECT_EQ(Stats(head), (std::vector<std::pair<int32_t, float>>{{STAT_HIT, 100}, {STAT_CRI, 120}, {STAT_MAS, 80}}));
-  EXPECT_EQ(head._reforge_src, 1);
-  EXPECT_EQ(head._reforge_dst, 2);
-  EXPECT_FALSE(head._reforge);
-  EXPECT_EQ(head._src_pos, -1);
-  EXPECT_EQ(head._dst_type, kNoStat);
-  const Equipment& dagger = _calculator._equipment_vect[1];
-  EXPECT_TRUE(dagger._reforge);
-  EXPECT_TRUE(dagger._stat_vect.empty());
-  EXPECT_EQ(dagger._reforge_src, -1);
-  EXPECT_TRUE(SettingReports().empty() || std::all_of(SettingReports().begin(), SettingReports().end(),
-                                                      [](const auto& r) { return r.first == 2 || r.first == 4; }));
+TEST_F(ReadAdvancedOptionsTest, ReadsFlatValuesAndItemsInStatOrder) {
+  const std::optional<Settings> settings = Read(
+      "USE_EASY_OPTION = 0\nUSE_FULL_SEARCH = 1\n"
+      "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
+      "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
+      "CURRENT_HIT = 850\n"
+      "GEAR_TYPE = 머리\nSTAT_MAS = 80\nSTAT_HIT = 100\nSTAT_CRI = 120\nSTAT_HIT = 5\nREFORGE_SRC = "
+      "1\nREFORGE_DST = 2\n"
+      "GEAR_TYPE = 단검\nREFORGE = 1\n"
+      "CURRENT_EXP = 400 // flat keys after the first block are still found\n");
+  ASSERT_TRUE(settings);
+  EXPECT_FALSE(settings->use_easy_option);
+  EXPECT_TRUE(settings->use_full_search);
+  EXPECT_EQ(settings->weights, (Weights{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0.25f}));
+  EXPECT_EQ(settings->caps.hit.yellow, 900.0f);
+  EXPECT_EQ(settings->caps.hit.spell, 1700.0f);
+  EXPECT_EQ(settings->caps.hit.white, 3200.0f);
+  EXPECT_EQ(settings->caps.exp, 780.0f);
+  EXPECT_EQ(settings->ratings.hit, 850.0f);
+  EXPECT_EQ(settings->ratings.exp, 400.0f);
+  ASSERT_EQ(settings->items.size(), 2u);
+  // Worn crit -> mastery (positions 1 and 2 in code order), undone.
+  const Item& head = settings->items[0];
+  EXPECT_EQ(head.label, "머리");
+  EXPECT_EQ(StatsOf(head), (Stats{{STAT_HIT, 100}, {STAT_CRI, 200}}));
+  EXPECT_EQ(head.worn, (Reforge{STAT_CRI, STAT_MAS}));
+  const Item& dagger = settings->items[1];
+  EXPECT_EQ(dagger.label, "단검");
+  EXPECT_TRUE(dagger.stats.empty());
+  EXPECT_FALSE(dagger.worn);
+  // Kept for the run to show; nothing shown while reading.
+  EXPECT_EQ(settings->item_problems, (std::vector<std::string>{"유효한 재연마 스텟이 아닙니다. / type : 단검"}));
+  EXPECT_TRUE(_reporter.errors.empty());
 }
 
-TEST_F(AdvancedOptionTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {
-  ASSERT_TRUE(Load("STAT_HIT = 10\nGEAR_TYPE = A\nSTAT_CRI = 5\n"));
-  ASSERT_EQ(_calculator._equipment_vect.size(), 1u);
-  EXPECT_EQ(Stats(_calculator._equipment_vect[0]), (std::vector<std::pair<int32_t, float>>{{STAT_CRI, 5}}));
+TEST_F(ReadAdvancedOptionsTest, ItemProblemsInItemOrder) {
+  const std::optional<Settings> settings = Read(
+      "GEAR_TYPE = A\nSTAT_HIT = 10\nREFORGE_SRC = 3\nREFORGE_DST = 4\n"
+      "GEAR_TYPE = B\nSTAT_HIT = 60\nSTAT_CRI = 40\nREFORGE = 1\nREFORGE_SRC = 7\nREFORGE_DST = 0\n"
+      "GEAR_TYPE = C\nSTAT_HIT = 10\nREFORGE = 1\n");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->item_problems, (std::vector<std::string>{"유효한 대상 스텟이 아닙니다. / type : A",
+                                                               "유효한 목적 스텟이 아닙니다. / type : A",
+                                                               "유효한 재연마 스텟이 아닙니다. / type : C"}));
+  EXPECT_EQ(settings->items[1].worn, (Reforge{STAT_HIT, STAT_CRI}));
+  EXPECT_EQ(StatsOf(settings->items[0]), (Stats{{STAT_HIT, 10}}));
 }
 
-TEST_F(AdvancedOptionTest, EasyOptionAloneIsEnough) {
-  ASSERT_TRUE(Load("USE_EASY_OPTION = 1\n"));
-  EXPECT_TRUE(_calculator._use_easy_option);
-  EXPECT_TRUE(_calculator._equipment_vect.empty());
-  EXPECT_EQ(_calculator._weight_vect, std::vector<float>(10, 0.0f));
+TEST_F(ReadAdvancedOptionsTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {
+  const std::optional<Settings> settings = Read("STAT_HIT = 10\nGEAR_TYPE = A\nSTAT_CRI = 5\n");
+  ASSERT_TRUE(settings);
+  ASSERT_EQ(settings->items.size(), 1u);
+  EXPECT_EQ(StatsOf(settings->items[0]), (Stats{{STAT_CRI, 5}}));
+}
+
+TEST_F(ReadAdvancedOptionsTest, EasyOptionAloneIsEnough) {
+  const std::optional<Settings> settings = Read("USE_EASY_OPTION = 1\n");
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(settings->use_easy_option);
+  EXPECT_TRUE(settings->items.empty());
+  EXPECT_EQ(settings->weights, Weights{});
 }
 
 struct FailureCase {
   const char* name;
   std::string text;
-  Reports shown;  // the reports the user sees
-  size_t items;
+  Problems shown;  // the problems the user sees, in order
 };
 
-TEST_F(AdvancedOptionTest, Failures) {
+TEST_F(ReadAdvancedOptionsTest, Failures) {
   const std::vector<FailureCase> cases = {
-      {"item key without any block", "CAP_EXP = 781\nREFORGE = 1\n", {{5, "REFORGE"}}, 0},
+      {"item key without any block", "CAP_EXP = 781\nREFORGE = 1\n", {{SettingProblem::kUnexpectedKey, "REFORGE"}}},
       // The loop stops before any item key is asked for, so they are
       // unexpected too.
-      {"two-word label", "GEAR_TYPE = 장착 무기\nSTAT_HIT = 10\n", {{3, "GEAR_TYPE"}, {5, "STAT_HIT"}}, 0},
-      {"unknown key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", {{5, "CAP_EXPERTISE"}}, 0},
-      {"letters for a number", "GEAR_TYPE = A\nSTAT_HIT = ten\n", {{3, "STAT_HIT"}}, 1},
-      {"infinite weight", "STAT_WEIGHT_MAS = inf\n", {{3, "STAT_WEIGHT_MAS"}}, 0},
-      {"bool other than 0 or 1", "USE_EASY_OPTION = 2\n", {{3, "USE_EASY_OPTION"}}, 0},
+      {"two-word label",
+       "GEAR_TYPE = 장착 무기\nSTAT_HIT = 10\n",
+       {{SettingProblem::kBadValue, "GEAR_TYPE"}, {SettingProblem::kUnexpectedKey, "STAT_HIT"}}},
+      {"unknown key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", {{SettingProblem::kUnexpectedKey, "CAP_EXPERTISE"}}},
+      {"letters for a number", "GEAR_TYPE = A\nSTAT_HIT = ten\n", {{SettingProblem::kBadValue, "STAT_HIT"}}},
+      {"infinite weight", "STAT_WEIGHT_MAS = inf\n", {{SettingProblem::kBadValue, "STAT_WEIGHT_MAS"}}},
+      {"bool other than 0 or 1", "USE_EASY_OPTION = 2\n", {{SettingProblem::kBadValue, "USE_EASY_OPTION"}}},
+      // In reading order: flat keys, then the items' keys block by block.
+      {"several, in reading order",
+       "GEAR_TYPE = A\nREFORGE_DST = x\nSTAT_MAS = y\nGEAR_TYPE = B\nREFORGE = 3\nCAP_EXP = z\nCAP_SPELL_HIT = 1 2\n",
+       {{SettingProblem::kBadValue, "CAP_SPELL_HIT"},
+        {SettingProblem::kBadValue, "CAP_EXP"},
+        {SettingProblem::kBadValue, "REFORGE_DST"},
+        {SettingProblem::kBadValue, "STAT_MAS"},
+        {SettingProblem::kBadValue, "REFORGE"}}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingReports().clear();
-    EXPECT_FALSE(Load(c.text));
-    Reports shown;
-    for (const auto& report : SettingReports()) {
-      if (report.first != 2 && report.first != 4) shown.push_back(report);
-    }
-    EXPECT_EQ(shown, c.shown);
-    EXPECT_EQ(_calculator._equipment_vect.size(), c.items);
+    _reporter.errors.clear();
+    EXPECT_FALSE(Read(c.text));
+    EXPECT_EQ(_reporter.errors, Messages(c.shown));
   }
 }
 
-TEST_F(AdvancedOptionTest, MissingFileLeavesNoItems) {
-  _calculator._equipment_vect.resize(3);
-  EXPECT_FALSE(_calculator.LoadAdvancedOption((_dir.path() / "none.txt").string()));
-  EXPECT_TRUE(_calculator._equipment_vect.empty());
-  EXPECT_EQ(SettingReports(), (Reports{{1, (_dir.path() / "none.txt").string()}}));
+TEST_F(ReadAdvancedOptionsTest, MissingFile) {
+  const std::string file = (_dir.path() / "none.txt").string();
+  EXPECT_FALSE(ReadAdvancedOptions(file, _reporter));
+  EXPECT_EQ(_reporter.errors, Messages({{SettingProblem::kOpen, file}}));
+}
+
+TEST_F(ReadAdvancedOptionsTest, ItemLimit) {
+  const std::optional<Settings> settings = Read(ItemBlocks(kMaxAdvancedItems));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->items.size(), kMaxAdvancedItems);
+  EXPECT_TRUE(_reporter.errors.empty());
+
+  // One more is refused at its block, before its keys or any later report.
+  const std::string file = _dir.Write("many.txt", ItemBlocks(kMaxAdvancedItems + 1) + "UNKNOWN = 1\n");
+  EXPECT_FALSE(ReadAdvancedOptions(file, _reporter));
+  EXPECT_EQ(_reporter.errors, Messages({{SettingProblem::kTooManyItems, file}}));
+}
+
+// A few MiB: flat keys at both ends, items, comments in between.
+TEST_F(ReadAdvancedOptionsTest, LargeFile) {
+  std::string text = "CAP_EXP = 781\n";
+  const std::string comment = "// " + std::string(200, '-') + "\n";
+  for (size_t i = 0; i < kMaxAdvancedItems; ++i) {
+    text += "GEAR_TYPE = I" + std::to_string(i) + "\nSTAT_MAS = " + std::to_string(i) + "\n";
+    for (int k = 0; k < 25; ++k) text += comment;
+    text += "STAT_HAS = 7\n";
+  }
+  text += "CURRENT_EXP = 12\nCAP_EXP = 1\n";
+  ASSERT_GT(text.size(), size_t{4} << 20);
+  const std::optional<Settings> settings = Read(text);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->caps.exp, 781.0f);
+  EXPECT_EQ(settings->ratings.exp, 12.0f);
+  ASSERT_EQ(settings->items.size(), kMaxAdvancedItems);
+  EXPECT_EQ(settings->items.back().label, "I999");
+  EXPECT_EQ(StatsOf(settings->items.back()), (Stats{{STAT_HAS, 7}, {STAT_MAS, 999}}));
+  EXPECT_TRUE(_reporter.errors.empty());
 }
 
 }  // namespace

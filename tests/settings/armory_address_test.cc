@@ -1,8 +1,9 @@
+#include "settings/armory_address.h"
+
 #include <gtest/gtest.h>
 
 #include "armory/armory_host.h"
-#include "core/reforge_calculator.h"
-#include "support/error_sink.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -13,7 +14,7 @@ struct AddressCase {
   std::string address;
 };
 
-TEST(LoadArmoryAddressTest, ChecksAndNormalises) {
+TEST(ReadArmoryAddressTest, ChecksAndNormalises) {
   const std::string host = kArmoryHost;
   const std::string page = host + "/wow/ko/character/서버/이름/";
   const std::vector<AddressCase> cases = {
@@ -24,8 +25,7 @@ TEST(LoadArmoryAddressTest, ChecksAndNormalises) {
       {"advanced and a slash", host + "/wow/ko/character/서버/이름/advanced/", page + "advanced"},
       {"page with a query", host + "/wow/ko/character/서버/이름/advanced?x=1#top", page + "advanced"},
       {"more segments", host + "/wow/ko/character/서버/이름/talent/primary", page + "advanced"},
-      {"text in front, CR at the end", "주소: https://" + host + "/wow/ko/character/서버/이름\r",
-       page + "advanced"},
+      {"text in front, CR at the end", "주소: https://" + host + "/wow/ko/character/서버/이름\r", page + "advanced"},
       {"too few segments", host + "/wow/ko/character/서버", host + "/wow/ko/character/서버/advanced"},
       {"percent-escaped", host + "/wow/ko/character/%EC%84%9C/%EC%9D%B4",
        host + "/wow/ko/character/%EC%84%9C/%EC%9D%B4/advanced"},
@@ -33,31 +33,25 @@ TEST(LoadArmoryAddressTest, ChecksAndNormalises) {
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    ReforgeCalculator calculator;
-    Errors().clear();
-    calculator._error_callback = RecordError;
-    EXPECT_TRUE(calculator.LoadArmoryAddress(dir.Write("armory.txt", c.line + "\nsecond line ignored\n")));
-    EXPECT_EQ(calculator._armory_address, c.address);
-    EXPECT_TRUE(calculator._use_armory);
-    EXPECT_TRUE(Errors().empty());
+    RecordingReporter reporter;
+    EXPECT_EQ(ReadArmoryAddress(dir.Write("armory.txt", c.line + "\nsecond line ignored\n"), reporter), c.address);
+    EXPECT_TRUE(reporter.errors.empty());
   }
 }
 
-TEST(LoadArmoryAddressTest, UnusableFiles) {
+TEST(ReadArmoryAddressTest, UnusableFiles) {
   TempDir dir;
-  ReforgeCalculator c;
-  Errors().clear();
-  c._error_callback = RecordError;
+  RecordingReporter reporter;
   const std::string none = (dir.path() / "none.txt").string();
-  EXPECT_FALSE(c.LoadArmoryAddress(none));
+  EXPECT_FALSE(ReadArmoryAddress(none, reporter));
   const std::string empty = dir.Write("empty.txt", "\nhttp://x\n");
-  EXPECT_FALSE(c.LoadArmoryAddress(empty));
-  EXPECT_EQ(Errors(), (std::vector<std::string>{none + " 파일을 열 수 없습니다.", empty + "에 전투정보실 주소가 없습니다."}));
-  Errors().clear();
+  EXPECT_FALSE(ReadArmoryAddress(empty, reporter));
+  EXPECT_EQ(reporter.errors,
+            (std::vector<std::string>{none + " 파일을 열 수 없습니다.", empty + "에 전투정보실 주소가 없습니다."}));
+  reporter.errors.clear();
   const std::string other = "http://other.example/wow/ko/character/a/b 100%";
-  EXPECT_FALSE(c.LoadArmoryAddress(dir.Write("other.txt", other)));
-  EXPECT_EQ(Errors(), (std::vector<std::string>{other + " / 잘못된 전투정보실 주소입니다."}));
-  EXPECT_FALSE(c._use_armory);
+  EXPECT_FALSE(ReadArmoryAddress(dir.Write("other.txt", other), reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{other + " / 잘못된 전투정보실 주소입니다."}));
 }
 
 }  // namespace

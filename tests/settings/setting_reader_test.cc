@@ -2,22 +2,41 @@
 
 #include <gtest/gtest.h>
 
-#include "support/setting_reports.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using Reports = std::vector<std::pair<int, std::string>>;
+using Reports = std::vector<std::pair<SettingProblem, std::string>>;
+constexpr SettingProblem kNotFound = SettingProblem::kNotFound;
+constexpr SettingProblem kBadValue = SettingProblem::kBadValue;
+constexpr SettingProblem kNotInBlock = SettingProblem::kNotInBlock;
+constexpr SettingProblem kUnexpectedKey = SettingProblem::kUnexpectedKey;
+
+// What the user sees of `reports`: the messages of those that have one.
+std::vector<std::string> Messages(const Reports& reports) {
+  std::vector<std::string> messages;
+  for (const auto& [problem, text] : reports) {
+    if (const std::optional<std::string> message = SettingProblemMessage(problem, text)) messages.push_back(*message);
+  }
+  return messages;
+}
 
 class SettingReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { SettingReports().clear(); }
-
   SettingReader MakeReader(const std::string& text) {
-    return SettingReader(_dir.Write("settings.txt", text), RecordSettingReport, " \t=");
+    return SettingReader(_dir.Write("settings.txt", text), _reporter);
+  }
+
+  // FindValue, with its problem added to `reports` where it fails.
+  static std::optional<std::string> Find(SettingReader& reader, const std::string& key, Reports& reports) {
+    std::optional<std::string> value = reader.FindValue(key);
+    if (!value) reports.emplace_back(*reader.LastProblem(), key);
+    return value;
   }
 
   TempDir _dir;
+  RecordingReporter _reporter;
 };
 
 struct GrammarCase {
@@ -38,31 +57,32 @@ TEST_F(SettingReaderTest, LineGrammar) {
       {"CAP_EXP = 781 //glued", true, "781", {}},
       {"CAP_EXP = 781\r", true, "781", {}},
       {"CAP_EXP = a//b", true, "a//b", {}},
-      {"CAP_EXP = 781 782", false, "", {{3, "CAP_EXP"}}},
-      {"CAP_EXP", false, "", {{3, "CAP_EXP"}}},
-      {"CAP_EXP = // no value", false, "", {{3, "CAP_EXP"}}},
-      {"cap_exp = 781", false, "", {{2, "CAP_EXP"}}},
-      {"// CAP_EXP = 781", false, "", {{2, "CAP_EXP"}}},
-      {"//CAP_EXP = 781", false, "", {{2, "CAP_EXP"}}},
-      {"", false, "", {{2, "CAP_EXP"}}},
+      {"CAP_EXP = 781 782", false, "", {{kBadValue, "CAP_EXP"}}},
+      {"CAP_EXP", false, "", {{kBadValue, "CAP_EXP"}}},
+      {"CAP_EXP = // no value", false, "", {{kBadValue, "CAP_EXP"}}},
+      {"cap_exp = 781", false, "", {{kNotFound, "CAP_EXP"}}},
+      {"// CAP_EXP = 781", false, "", {{kNotFound, "CAP_EXP"}}},
+      {"//CAP_EXP = 781", false, "", {{kNotFound, "CAP_EXP"}}},
+      {"", false, "", {{kNotFound, "CAP_EXP"}}},
   };
   for (const GrammarCase& c : cases) {
     SCOPED_TRACE(c.line);
-    SettingReports().clear();
+    _reporter.errors.clear();
     SettingReader reader = MakeReader(c.line);
-    std::string value = "untouched";
-    EXPECT_EQ(reader.FindValue("CAP_EXP", value), c.found);
-    EXPECT_EQ(value, c.found ? c.value : "untouched");
-    EXPECT_EQ(SettingReports(), c.reports);
-    EXPECT_EQ(reader.HasBadValue(), !c.reports.empty() && c.reports[0].first == 3);
+    Reports reports;
+    const std::optional<std::string> value = Find(reader, "CAP_EXP", reports);
+    EXPECT_EQ(value.has_value(), c.found);
+    EXPECT_EQ(value.value_or("untouched"), c.found ? c.value : "untouched");
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(_reporter.errors, Messages(c.reports));
+    EXPECT_EQ(reader.HasBadValue(), !c.reports.empty() && c.reports[0].first == kBadValue);
   }
 }
 
 TEST_F(SettingReaderTest, FlatModeTakesFirstStatementAndReadsLastLineWithoutLineEnd) {
   SettingReader reader = MakeReader("A = 1\r\nA = 2\r\nB = 3");
-  std::string a, b;
-  EXPECT_TRUE(reader.FindValue("A", a));
-  EXPECT_TRUE(reader.FindValue("B", b));
+  const std::optional<std::string> a = reader.FindValue("A");
+  const std::optional<std::string> b = reader.FindValue("B");
   EXPECT_EQ(a, "1");
   EXPECT_EQ(b, "3");
   EXPECT_TRUE(reader.CheckKeys());
@@ -76,45 +96,44 @@ TEST_F(SettingReaderTest, BlockModeStepsThroughBlocksAndNeverLooksIntoAnother) {
       "ITEM = three\nX = 3");
   reader.SetBlockKey("ITEM");
   std::vector<std::string> names, xs;
-  std::string name;
-  while (reader.FindValue("ITEM", name)) {
-    names.push_back(name);
-    std::string x = "-";
-    reader.FindValue("X", x);
-    xs.push_back(x);
+  Reports reports;
+  while (const std::optional<std::string> name = Find(reader, "ITEM", reports)) {
+    names.push_back(*name);
+    xs.push_back(Find(reader, "X", reports).value_or("-"));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(xs, (std::vector<std::string>{"1", "-", "3"}));
-  // The key missing from block two ends at block three's start (kind 4);
-  // the fourth block-key lookup and the last X reach the end (kind 2).
-  EXPECT_EQ(SettingReports(), (Reports{{4, "X"}, {2, "ITEM"}}));
+  // The key missing from block two ends at block three's start; the fourth
+  // block-key lookup reaches the end. Neither shows anything.
+  EXPECT_EQ(reports, (Reports{{kNotInBlock, "X"}, {kNotFound, "ITEM"}}));
+  EXPECT_TRUE(_reporter.errors.empty());
   reader.SetBlockKey("");
   EXPECT_FALSE(reader.CheckKeys());  // Y was never asked for
-  EXPECT_EQ(SettingReports().back(), (std::pair<int, std::string>{5, "Y"}));
+  EXPECT_EQ(_reporter.errors, Messages({{kUnexpectedKey, "Y"}}));
 }
 
 TEST_F(SettingReaderTest, CheckKeysReportsOnlyTheFirstUnknownKey) {
   SettingReader reader = MakeReader("// comment\n\nA = 1\n# = 2\nB = 3\n");
-  std::string value;
-  reader.FindValue("A", value);
+  reader.FindValue("A");
   EXPECT_FALSE(reader.CheckKeys());
-  EXPECT_EQ(SettingReports(), (Reports{{5, "#"}}));
+  EXPECT_EQ(_reporter.errors, Messages({{kUnexpectedKey, "#"}}));
 }
 
 TEST_F(SettingReaderTest, CommentsOnlyFilePassesAndFindsNothing) {
   SettingReader reader = MakeReader("// one\n\n   \n//two\n");
-  std::string value;
-  EXPECT_FALSE(reader.FindValue("A", value));
+  Reports reports;
+  EXPECT_FALSE(Find(reader, "A", reports));
   EXPECT_TRUE(reader.CheckKeys());
-  EXPECT_EQ(SettingReports(), (Reports{{2, "A"}}));
+  EXPECT_EQ(reports, (Reports{{kNotFound, "A"}}));
+  EXPECT_TRUE(_reporter.errors.empty());
 }
 
 TEST_F(SettingReaderTest, MissingFileIsReportedOnce) {
-  SettingReader reader((_dir.path() / "absent.txt").string(), RecordSettingReport, " \t=");
+  SettingReader reader((_dir.path() / "absent.txt").string(), _reporter);
   EXPECT_FALSE(reader.IsOpen());
-  std::string value;
-  EXPECT_FALSE(reader.FindValue("A", value));
-  EXPECT_EQ(SettingReports(), (Reports{{1, (_dir.path() / "absent.txt").string()}}));
+  EXPECT_FALSE(reader.FindValue("A"));
+  EXPECT_FALSE(reader.CheckKeys());
+  EXPECT_EQ(_reporter.errors, Messages({{SettingProblem::kOpen, (_dir.path() / "absent.txt").string()}}));
 }
 
 TEST_F(SettingReaderTest, TypedGetters) {
@@ -123,38 +142,185 @@ TEST_F(SettingReaderTest, TypedGetters) {
       "I = -12\nIP = +7\nIBIG = 2147483648\nIX = 12a\n"
       "U = 4294967295\nUNEG = -1\nUBIG = 4294967296\n"
       "F = 1.5e2\nFINF = inf\nFNAN = nan\nFX = 1,5\n");
-  bool b = true;
-  int32_t i = 99;
-  uint32_t u = 99;
-  float f = 9.0f;
-  EXPECT_TRUE(reader.GetBool("B0", b));
-  EXPECT_FALSE(b);
-  EXPECT_TRUE(reader.GetBool("B1", b));
-  EXPECT_TRUE(b);
-  EXPECT_TRUE(reader.GetInt("I", i));
-  EXPECT_EQ(i, -12);
-  EXPECT_TRUE(reader.GetInt("IP", i));
-  EXPECT_EQ(i, 7);
-  EXPECT_TRUE(reader.GetUint("U", u));
-  EXPECT_EQ(u, 4294967295u);
-  EXPECT_TRUE(reader.GetFloat("F", f));
-  EXPECT_EQ(f, 150.0f);
+  EXPECT_EQ(reader.GetBool("B0"), false);
+  EXPECT_EQ(reader.GetBool("B1"), true);
+  EXPECT_EQ(reader.GetInt("I"), -12);
+  EXPECT_EQ(reader.GetInt("IP"), 7);
+  EXPECT_EQ(reader.GetUint("U"), 4294967295u);
+  EXPECT_EQ(reader.GetFloat("F"), 150.0f);
   EXPECT_FALSE(reader.HasBadValue());
 
-  // Values that do not convert leave the target as it was and count as bad.
-  b = true, i = 5, u = 6, f = 7.0f;
-  for (const char* key : {"B2", "BX"}) EXPECT_FALSE(reader.GetBool(key, b)) << key;
-  for (const char* key : {"IBIG", "IX"}) EXPECT_FALSE(reader.GetInt(key, i)) << key;
-  for (const char* key : {"UNEG", "UBIG"}) EXPECT_FALSE(reader.GetUint(key, u)) << key;
-  for (const char* key : {"FINF", "FNAN", "FX"}) EXPECT_FALSE(reader.GetFloat(key, f)) << key;
-  EXPECT_TRUE(b);
-  EXPECT_EQ(i, 5);
-  EXPECT_EQ(u, 6u);
-  EXPECT_EQ(f, 7.0f);
+  // Values that do not convert give nothing and count as bad.
+  for (const char* key : {"B2", "BX"}) EXPECT_FALSE(reader.GetBool(key)) << key;
+  for (const char* key : {"IBIG", "IX"}) EXPECT_FALSE(reader.GetInt(key)) << key;
+  for (const char* key : {"UNEG", "UBIG"}) EXPECT_FALSE(reader.GetUint(key)) << key;
+  for (const char* key : {"FINF", "FNAN", "FX"}) EXPECT_FALSE(reader.GetFloat(key)) << key;
   EXPECT_TRUE(reader.HasBadValue());
-  const Reports expected = {{3, "B2"},   {3, "BX"},   {3, "IBIG"}, {3, "IX"}, {3, "UNEG"},
-                            {3, "UBIG"}, {3, "FINF"}, {3, "FNAN"}, {3, "FX"}};
-  EXPECT_EQ(SettingReports(), expected);
+  const Reports expected = {{kBadValue, "B2"},   {kBadValue, "BX"},   {kBadValue, "IBIG"},
+                            {kBadValue, "IX"},   {kBadValue, "UNEG"}, {kBadValue, "UBIG"},
+                            {kBadValue, "FINF"}, {kBadValue, "FNAN"}, {kBadValue, "FX"}};
+  EXPECT_EQ(_reporter.errors, Messages(expected));
+}
+
+// A lookup script: "=KEY" sets the block key ("=" alone: flat mode), "f:",
+// "i:", "u:", "b:" before a key convert its value, "#check" runs CheckKeys,
+// any other entry looks the key up. The trace has per step the value found,
+// "ok" for a passed check, or "!<problem> <text>" of the problem that failed
+// it: absent, bad, outside (not in the block), unknown.
+struct ScriptCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> steps;
+  std::vector<std::string> trace;
+};
+
+std::string ProblemName(SettingProblem problem) {
+  switch (problem) {
+    case SettingProblem::kNotFound:
+      return "absent";
+    case SettingProblem::kBadValue:
+      return "bad";
+    case SettingProblem::kNotInBlock:
+      return "outside";
+    case SettingProblem::kUnexpectedKey:
+      return "unknown";
+    default:
+      return "other";
+  }
+}
+
+template <typename T>
+std::optional<std::string> Text(const std::optional<T>& value) {
+  if (!value) return std::nullopt;
+  if constexpr (std::is_same_v<T, bool>) return *value ? "true" : "false";
+  if constexpr (!std::is_same_v<T, bool>) return std::to_string(*value);
+}
+
+std::vector<std::string> RunScript(SettingReader& reader, RecordingReporter& reporter,
+                                   const std::vector<std::string>& steps) {
+  std::vector<std::string> trace;
+  for (const std::string& step : steps) {
+    if (step[0] == '=') {
+      reader.SetBlockKey(step.substr(1));
+      continue;
+    }
+    const size_t shown = reporter.errors.size();
+    const std::string key = step.size() > 2 && step[1] == ':' ? step.substr(2) : step;
+    std::optional<std::string> found;
+    std::string text = key;
+    if (step == "#check") {
+      if (reader.CheckKeys()) found = "ok";
+      // The unknown key, from its message.
+      const std::string suffix = *SettingProblemMessage(kUnexpectedKey, "");
+      if (!found && reporter.errors.size() > shown) {
+        text = reporter.errors.back().substr(0, reporter.errors.back().size() - suffix.size());
+      }
+    } else if (step[0] == 'f' && step[1] == ':') {
+      found = Text(reader.GetFloat(key));
+    } else if (step[0] == 'i' && step[1] == ':') {
+      found = Text(reader.GetInt(key));
+    } else if (step[0] == 'u' && step[1] == ':') {
+      found = Text(reader.GetUint(key));
+    } else if (step[0] == 'b' && step[1] == ':') {
+      found = Text(reader.GetBool(key));
+    } else {
+      found = reader.FindValue(key);
+    }
+    if (found) {
+      EXPECT_EQ(reporter.errors.size(), shown) << step;
+      trace.push_back(*found);
+      continue;
+    }
+    const SettingProblem problem = step == "#check" ? kUnexpectedKey : *reader.LastProblem();
+    // A shown problem shows exactly its message; the others nothing.
+    EXPECT_EQ(
+        std::vector<std::string>(reporter.errors.begin() + static_cast<std::ptrdiff_t>(shown), reporter.errors.end()),
+        Messages({{problem, text}}))
+        << step;
+    trace.push_back("!" + ProblemName(problem) + " " + text);
+  }
+  return trace;
+}
+
+TEST_F(SettingReaderTest, ScriptsOverTrickyFiles) {
+  const std::vector<ScriptCase> cases = {
+      {"flat: the first statement counts", "A = 1\nA = 2\n", {"A", "A"}, {"1", "1"}},
+      {"flat: a malformed first statement hides a later good one", "A = 1 2\nA = 3\n", {"A"}, {"!bad A"}},
+      {"flat: absent key", "A = 1\n", {"B"}, {"!absent B"}},
+      {"flat: commented statement skipped", "// A = 1\n  //A = 2\nA = 3\n", {"A"}, {"3"}},
+      {"flat: separators anywhere", "= A == 1 =\n\tB\t2\n", {"A", "B", "#check"}, {"1", "2", "ok"}},
+      {"flat: comment in the value place", "A // x\nB 1 // c\nC 1 /c\n", {"A", "B", "C"}, {"!bad A", "1", "!bad C"}},
+      {"flat: block keys are plain keys", "B = 1\nX = 1\nB = 2\nX = 2\n", {"B", "X", "B"}, {"1", "1", "1"}},
+      {"flat: empty file", "", {"A", "#check"}, {"!absent A", "ok"}},
+      {"block: steps, a missing key ends at the next block",
+       "X = 0\nB = 1\nX = 1\nB = 2\nB = 3\nX = 3\n",
+       {"=B", "B", "X", "B", "X", "B", "X", "B"},
+       {"1", "1", "2", "!outside X", "3", "3", "!absent B"}},
+      {"block: a malformed block line still opens its block",
+       "B\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "X", "B", "X"},
+       {"!bad B", "1", "2", "2"}},
+      {"block: a key asked for before the first block is found ahead of it",
+       "X = 0\nB = 1\nX = 1\n",
+       {"=B", "X", "B", "X"},
+       {"0", "1", "1"}},
+      {"block: a key asked for before any block opens the first one",
+       "B = 1\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "X", "X", "B", "X", "B"},
+       {"1", "1", "2", "2", "!absent B"}},
+      {"block: after the last block its keys are still found",
+       "B = 1\nX = 1\n",
+       {"=B", "B", "B", "X", "B"},
+       {"1", "!absent B", "1", "!absent B"}},
+      {"block: a second block line in a block stops every other key",
+       "B = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "X", "X", "B", "X"},
+       {"1", "!outside X", "!outside X", "2", "2"}},
+      {"block: flat lookups in between keep the block",
+       "A = 1\nB = 1\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "=", "X", "A", "=B", "X", "B", "X"},
+       {"1", "1", "1", "1", "2", "2"}},
+      {"block: another block key starts from the same place",
+       "B = 1\nC = 1\nX = 1\nC = 2\nB = 2\n",
+       {"=B", "B", "=C", "X", "C", "X", "C", "C"},
+       {"1", "!outside X", "1", "1", "2", "!absent C"}},
+      {"block: line ends of every kind, last line without one",
+       "B = 1\rX = 1\r\nB = 2\nX = 2",
+       {"=B", "B", "X", "B", "X", "B"},
+       {"1", "1", "2", "2", "!absent B"}},
+      {"block: the block line last without a line end",
+       "X = 0\nB = 1",
+       {"=B", "B", "X", "B"},
+       {"1", "!absent X", "!absent B"}},
+      {"check: the first unread key in file order", "A = 1\nZ = 2\nY = 3\n", {"A", "#check"}, {"1", "!unknown Z"}},
+      {"check: a key looked up in vain counts as read",
+       "B = 1\nX = 1\nY = 1\n",
+       {"=B", "B", "B", "Y", "=", "#check"},
+       {"1", "!absent B", "1", "!unknown X"}},
+      {"check: a key read only in another block counts",
+       "B = 1\nX = 1\nB = 2\nX = 2\n",
+       {"=B", "B", "X", "B", "B", "=", "#check"},
+       {"1", "1", "2", "!absent B", "ok"}},
+      {"check: malformed statements of read keys pass, of unread keys fail",
+       "A\nA 1 2\nQ\n",
+       {"A", "#check"},
+       {"!bad A", "!unknown Q"}},
+      {"check: statements before the first block", "X = 1\nB = 1\n", {"=B", "B", "=", "#check"}, {"1", "!unknown X"}},
+      {"typed: conversions and bad values",
+       "F = 1.5\nG = x\nI = -3\nU = -3\nT = 1\nW = 2\n",
+       {"f:F", "f:G", "i:I", "u:U", "b:T", "b:W", "f:H"},
+       {"1.500000", "!bad G", "-3", "!bad U", "true", "!bad W", "!absent H"}},
+      {"typed: a bad value inside a block",
+       "B = 1\nF = x\nB = 2\nF = 2\n",
+       {"=B", "B", "f:F", "B", "f:F"},
+       {"1", "!bad F", "2", "2.000000"}},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    _reporter.errors.clear();
+    SettingReader reader = MakeReader(c.text);
+    EXPECT_EQ(RunScript(reader, _reporter, c.steps), c.trace);
+  }
 }
 
 // `text` as UTF-16 with its byte-order mark, as Notepad saves "유니코드".
@@ -193,9 +359,7 @@ TEST_F(SettingReaderTest, ReadsCp949AndKoreanUtf8Files) {
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
     SettingReader reader = MakeReader(c.bytes);
-    std::string value;
-    ASSERT_TRUE(reader.FindValue("GEAR_TYPE", value));
-    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(reader.FindValue("GEAR_TYPE"), c.value);
   }
 }
 
@@ -203,9 +367,9 @@ TEST_F(SettingReaderTest, Utf8ThatCp949CannotHoldIsAnErrorNamingTheFile) {
   // A conjoining jamo (U+1100) marks the text as Korean UTF-8, but CP949
   // has no such character.
   const std::string file = _dir.Write("settings.txt", "GEAR_TYPE = \xEB\xA8\xB8\xE1\x84\x80\n");
-  SettingReader reader(file, RecordSettingReport, " \t=");
+  SettingReader reader(file, _reporter);
   EXPECT_FALSE(reader.IsOpen());
-  EXPECT_EQ(SettingReports(), (Reports{{6, file}}));
+  EXPECT_EQ(_reporter.errors, Messages({{SettingProblem::kEncoding, file}}));
 }
 
 }  // namespace

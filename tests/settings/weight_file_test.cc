@@ -1,55 +1,72 @@
+#include "settings/weight_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/reforge_calculator.h"
-#include "support/setting_reports.h"
+#include "settings/setting_problem.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-TEST(LoadWeightTest, NamedSetsWithZeroForMissingWeights) {
-  TempDir dir;
-  ReforgeCalculator c;
-  SettingReports().clear();
-  c._setting_error_callback = RecordSettingReport;
-  ASSERT_TRUE(c.LoadWeight(dir.Write("ep.txt",
-                                     "// one set per tree\n"
-                                     "STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_HAS = 1.2\n"
-                                     "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_MAS = 0.9\n"
-                                     "STAT_WEIGHT_TYPE = combat\nSTAT_WEIGHT_PAR = 5\n"
-                                     "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_HAS = 1.1\n")));
-  EXPECT_EQ(c._weight_set_map.size(), 3u);
-  EXPECT_EQ(c._weight_set_map["COMBAT"], (std::vector<float>{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(c._weight_set_map["SUBTLETY"], (std::vector<float>{0, 0, 0, 0, 1.1f, 0, 0, 0, 0, 0}));  // the later one
-  EXPECT_EQ(c._weight_set_map["combat"][WEIGHT_PAR], 5.0f);
+std::string Message(SettingProblem problem, const std::string& text) { return *SettingProblemMessage(problem, text); }
 
-  ReforgeCalculator d;
-  d._setting_error_callback = RecordSettingReport;
-  SettingReports().clear();
-  EXPECT_FALSE(d.LoadWeight(dir.Write("loose.txt", "STAT_WEIGHT_HAS = 1\n")));
-  EXPECT_EQ(SettingReports().back(), (std::pair<int, std::string>{5, "STAT_WEIGHT_HAS"}));
-  EXPECT_TRUE(d.LoadWeight(dir.Write("empty.txt", "")));
-  EXPECT_FALSE(d.LoadWeight((dir.path() / "none.txt").string()));
+TEST(ReadWeightSetsTest, NamedSetsWithZeroForMissingWeights) {
+  TempDir dir;
+  RecordingReporter reporter;
+  std::optional<WeightSets> sets =
+      ReadWeightSets(dir.Write("ep.txt",
+                               "// one set per tree\n"
+                               "STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_HAS = 1.2\n"
+                               "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_MAS = 0.9\n"
+                               "STAT_WEIGHT_TYPE = combat\nSTAT_WEIGHT_PAR = 5\n"
+                               "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_HAS = 1.1\n"),
+                     reporter);
+  ASSERT_TRUE(sets);
+  EXPECT_EQ(sets->size(), 3u);
+  EXPECT_EQ((*sets)["COMBAT"], (Weights{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0}));
+  EXPECT_EQ((*sets)["SUBTLETY"], (Weights{0, 0, 0, 0, 1.1f, 0, 0, 0, 0, 0}));  // the later one
+  EXPECT_EQ((*sets)["combat"][WEIGHT_PAR], 5.0f);
+  EXPECT_TRUE(reporter.errors.empty());
+
+  EXPECT_FALSE(ReadWeightSets(dir.Write("loose.txt", "STAT_WEIGHT_HAS = 1\n"), reporter));
+  EXPECT_EQ(reporter.errors.back(), Message(SettingProblem::kUnexpectedKey, "STAT_WEIGHT_HAS"));
+  const std::optional<WeightSets> empty = ReadWeightSets(dir.Write("empty.txt", ""), reporter);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+  EXPECT_FALSE(ReadWeightSets((dir.path() / "none.txt").string(), reporter));
 }
 
-TEST(LoadWeightTest, MalformedStatementsFailTheLoad) {
-  const std::vector<std::pair<std::string, std::pair<int, std::string>>> cases = {
-      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n", {3, "STAT_WEIGHT_HAS"}},
+TEST(ReadWeightSetsTest, MalformedStatementsFailTheRead) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 2\n", Message(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
       // One slash starts no comment: a third token.
-      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n", {3, "STAT_WEIGHT_HAS"}},
-      {"STAT_WEIGHT_TYPE = COMBAT\n/STAT_WEIGHT_HAS = 1\n", {5, "/STAT_WEIGHT_HAS"}},
+      {"STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1 /note\n", Message(SettingProblem::kBadValue, "STAT_WEIGHT_HAS")},
+      {"STAT_WEIGHT_TYPE = COMBAT\n/STAT_WEIGHT_HAS = 1\n",
+       Message(SettingProblem::kUnexpectedKey, "/STAT_WEIGHT_HAS")},
   };
-  for (const auto& [text, report] : cases) {
+  for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     TempDir dir;
-    ReforgeCalculator c;
-    SettingReports().clear();
-    c._setting_error_callback = RecordSettingReport;
-    EXPECT_FALSE(c.LoadWeight(dir.Write("ep.txt", text)));
-    const auto& reports = SettingReports();
-    EXPECT_NE(std::find(reports.begin(), reports.end(), report), reports.end());
+    RecordingReporter reporter;
+    EXPECT_FALSE(ReadWeightSets(dir.Write("ep.txt", text), reporter));
+    EXPECT_NE(std::find(reporter.errors.begin(), reporter.errors.end(), message), reporter.errors.end());
   }
+}
+
+TEST(ReadWeightSetsTest, SetLimit) {
+  TempDir dir;
+  RecordingReporter reporter;
+  std::string text;
+  for (size_t i = 0; i < kMaxWeightSets; ++i) text += "STAT_WEIGHT_TYPE = T" + std::to_string(i) + "\n";
+  const std::optional<WeightSets> sets = ReadWeightSets(dir.Write("ep.txt", text), reporter);
+  ASSERT_TRUE(sets);
+  EXPECT_EQ(sets->size(), kMaxWeightSets);
+  // Blocks count, not names: a repeated name is one more block.
+  const std::string many = dir.Write("many.txt", text + "STAT_WEIGHT_TYPE = T0\n");
+  EXPECT_FALSE(ReadWeightSets(many, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{Message(SettingProblem::kTooManyWeightSets, many)}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "core/reporter.h"
 
-// Keeps what a stage reports, each kind in order.
-class RecordingReporter final : public Reporter {
+// Keeps every report, by level, in the order they came.
+class RecordingReporter : public Reporter {
  public:
   void Error(const std::string& text) override { errors.push_back(text); }
   void Warning(const std::string& text) override { warnings.push_back(text); }

@@ -1,0 +1,40 @@
+#ifndef REFORGE_SETTINGS_ADVANCED_OPTION_H_
+#define REFORGE_SETTINGS_ADVANCED_OPTION_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/character.h"
+#include "core/item.h"
+#include "core/reporter.h"
+#include "core/stat.h"
+
+// Far more item blocks than any character wears; a file with more is
+// refused before it is read on.
+inline constexpr size_t kMaxAdvancedItems = 1000;
+
+// What setting/advanced.txt says. Values the file leaves out keep these
+// defaults.
+struct Settings {
+  bool use_easy_option = false;
+  bool use_full_search = false;
+  Weights weights{};
+  Caps caps;
+  Ratings ratings;
+  // In file order, each with its worn reforge resolved (ResolveWornReforge).
+  std::vector<Item> items;
+  // The messages of the items' unusable worn reforges, in item order; not
+  // reported here: only a run that searches these items shows them.
+  std::vector<std::string> item_problems;
+};
+
+// Reads the file: USE_EASY_OPTION, USE_FULL_SEARCH, the weights, the caps,
+// CURRENT_HIT, CURRENT_EXP, then the GEAR_TYPE blocks, in that order, so
+// that the reports come in that order. None, after the reports, when the
+// file cannot be read, holds a bad value or an unknown key, or has more
+// than kMaxAdvancedItems items.
+std::optional<Settings> ReadAdvancedOptions(const std::string& file_name, Reporter& reporter);
+
+#endif  // REFORGE_SETTINGS_ADVANCED_OPTION_H_
