@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "armory/scrape.h"
+#include "core/item.h"
 #include "core/reforge_calculator.h"
 #include "platform/http_client.h"
 #include "platform/text.h"
@@ -90,16 +91,16 @@ bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
     const CachedItem* cached = nullptr;
     if (_cache_loaded) {
       for (const CachedItem& candidate : _cached_item_vect) {
-        if (candidate._item_id == armory_item._item_id &&
-            (candidate._random_enchant == 0 || candidate._random_enchant == armory_item._random_enchant)) {
+        if (candidate.item_id == armory_item._item_id &&
+            (candidate.random_enchant == 0 || candidate.random_enchant == armory_item._random_enchant)) {
           cached = &candidate;
           break;
         }
       }
     }
     if (cached) {
-      item._gear_type = cached->_gear_type;
-      item._stat_vect = cached->_stat_vect;
+      item._gear_type = cached->label;
+      item._stat_vect = cached->stats;
       _used_cached_item_vect.push_back(*cached);
     } else {
       std::string path = platform::Utf16ToCp949(armory_item._link);

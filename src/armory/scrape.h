@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "armory/armory_item.h"
+#include "core/character.h"
 #include "core/stat.h"
 
 // Readers of armory pages that need no connection and change nothing: each
@@ -35,10 +36,6 @@ struct ActiveTalents {
   std::optional<int32_t> tree;  // a TalentSpec
 };
 ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& address);
-
-struct HitCaps {
-  float yellow, spell, white;
-};
 
 // The precision talent of a talent page and the hit caps it gives (for 0
 // to 3 points).

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "core/item.h"
+
 ReforgeCalculator::ReforgeCalculator()
     : _weight_vect(kWeightCount, 0.0f),
       _racial_weapon_vect(kWeaponKindCount, false),

@@ -21,6 +21,8 @@
 namespace platform {
 class CHttpClientEx;
 }
+// core/item.h; only the code that reads or fills the cache needs all of it.
+struct CachedItem;
 
 // The whole state of one run. Its operations are spread over the
 // subsystems; the object itself is the lock that the search workers share.

@@ -77,13 +77,6 @@ struct Equipment {
   int32_t _reforge_dst = -1;
 };
 
-struct CachedItem {
-  int32_t _item_id = 0;
-  int32_t _random_enchant = 0;
-  std::string _gear_type;
-  std::vector<StatValue> _stat_vect;
-};
-
 // Settings keys of the ten weight positions, in WeightIndex order.
 extern const std::array<const char*, kWeightCount> kWeightKeys;
 

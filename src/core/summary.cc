@@ -1,3 +1,4 @@
+#include "core/item.h"
 #include "core/reforge_calculator.h"
 #include "core/text_format.h"
 
@@ -18,9 +19,9 @@ void ReforgeCalculator::PrintSummary() {
     ReportInfo(kSeparator, false);
     ReportInfo("캐싱된 아이템이 있습니다.", false);
     for (const CachedItem& item : _used_cached_item_vect) {
-      std::string line = Format("%-10s / ", item._gear_type.c_str()) + Format("ID : %6d / ", item._item_id) +
-                         Format("랜덤 인첸트 : %5d", item._random_enchant);
-      for (const StatValue& stat : item._stat_vect) {
+      std::string line = Format("%-10s / ", item.label.c_str()) + Format("ID : %6d / ", item.item_id) +
+                         Format("랜덤 인첸트 : %5d", item.random_enchant);
+      for (const StatValue& stat : item.stats) {
         line += " / ";
         line += Format("%s : %4.0f", StatName(stat.type), stat.value);
       }

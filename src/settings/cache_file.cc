@@ -1,3 +1,4 @@
+#include "core/item.h"
 #include "core/reforge_calculator.h"
 #include "settings/setting_reader.h"
 #include "settings/stat_lines.h"
@@ -10,10 +11,10 @@ bool ReforgeCalculator::LoadCache(const std::string& file_name) {
   CachedItem item;
   uint32_t item_id = 0;
   while (reader.GetUint("ITEM_ID", item_id)) {
-    item._item_id = static_cast<int32_t>(item_id);
-    reader.GetInt("RANDOM_ENCHANT", item._random_enchant);
-    reader.FindValue("GEAR_TYPE", item._gear_type);
-    ReadStatLines(reader, _stat_key_map, item._stat_vect);
+    item.item_id = static_cast<int32_t>(item_id);
+    reader.GetInt("RANDOM_ENCHANT", item.random_enchant);
+    reader.FindValue("GEAR_TYPE", item.label);
+    ReadStatLines(reader, _stat_key_map, item.stats);
     _cached_item_vect.push_back(item);
     item = CachedItem();
   }

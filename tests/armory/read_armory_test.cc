@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "armory/armory_host.h"
+#include "core/item.h"
 #include "core/reforge_calculator.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"
@@ -323,7 +324,7 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   EXPECT_EQ(cloak_worn._stat_vect[0].value, 50.0f);
   EXPECT_FALSE(cloak_worn._reforge);
   EXPECT_EQ(_c._used_cached_item_vect.size(), 2u);
-  EXPECT_EQ(_c._used_cached_item_vect[0]._random_enchant, -7);
+  EXPECT_EQ(_c._used_cached_item_vect[0].random_enchant, -7);
   EXPECT_TRUE(_c._racial_weapon_equipped);  // the sword, or the mace
   EXPECT_EQ(_c._cap_exp, 691.0f);
   for (const std::string& request : _armory.Requests()) EXPECT_NE(request, "/wow/ko/item/4");

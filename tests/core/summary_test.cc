@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/item.h"
 #include "core/reforge_calculator.h"
 #include "support/recording_console.h"
 
