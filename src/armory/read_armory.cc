@@ -13,13 +13,13 @@ namespace {
 // Closes the client on every way out of ReadArmory.
 class ClientCloser {
  public:
-  explicit ClientCloser(platform::CHttpClientEx& client) : _client(client) {}
+  explicit ClientCloser(platform::HttpClient& client) : _client(client) {}
   ClientCloser(const ClientCloser&) = delete;
   ClientCloser& operator=(const ClientCloser&) = delete;
   ~ClientCloser() { _client.Close(); }
 
  private:
-  platform::CHttpClientEx& _client;
+  platform::HttpClient& _client;
 };
 
 // Whether `label` (CP949) names a weapon kind that the race is good with.
@@ -38,7 +38,7 @@ bool ReforgeCalculator::ReadArmory(std::string address) {
   const std::string& host = split.host;
   const std::string& path = split.path;
 
-  platform::CHttpClientEx client;
+  platform::HttpClient client;
   const ClientCloser closer(client);
   if (!client.Connect(host, 80)) {
     ReportError("인터넷 접속 실패");
@@ -83,7 +83,7 @@ bool ReforgeCalculator::ReadArmory(std::string address) {
   return ReadArmoryItems(client);
 }
 
-bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
+bool ReforgeCalculator::ReadArmoryItems(platform::HttpClient& client) {
   _equipment_vect.clear();
   std::u16string page;
   for (const ArmoryItem& armory_item : _armory_item_vect) {

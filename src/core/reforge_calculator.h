@@ -19,7 +19,7 @@
 #include "platform/event.h"
 
 namespace platform {
-class CHttpClientEx;
+class HttpClient;
 }
 // core/item.h; only the code that reads or fills the cache needs all of it.
 struct CachedItem;
@@ -91,7 +91,7 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   bool ReadArmory(std::string address);
   // The item pass of ReadArmory: labels and stats from the cache or the
   // item pages, worn reforges applied, the expertise cap.
-  bool ReadArmoryItems(platform::CHttpClientEx& client);
+  bool ReadArmoryItems(platform::HttpClient& client);
   // The character summary of an easy-mode run.
   void PrintSummary();
   bool PrepareSearch();

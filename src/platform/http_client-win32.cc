@@ -45,9 +45,9 @@ std::wstring ToWide(const std::string& text) {
 // Handles inherit the time-outs of the root handle on Windows; wine's
 // WinINet only heeds those of the request itself, so both get them.
 void SetTimeouts(HINTERNET handle) {
-  DWORD connect = CHttpClientEx::kConnectTimeoutMs;
-  DWORD send = CHttpClientEx::kSendTimeoutMs;
-  DWORD receive = CHttpClientEx::kReceiveTimeoutMs;
+  DWORD connect = HttpClient::kConnectTimeoutMs;
+  DWORD send = HttpClient::kSendTimeoutMs;
+  DWORD receive = HttpClient::kReceiveTimeoutMs;
   InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, 4);
   InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &send, 4);
   InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, 4);
@@ -93,9 +93,9 @@ DWORD WINAPI RunTransfer(void* argument) {
       t->location = Location(t->request);
       t->read_ok = true;
     } else {
-      t->body.assign(CHttpClientEx::kMaxBodyBytes, 0);
+      t->body.assign(HttpClient::kMaxBodyBytes, 0);
       t->read_ok = true;
-      while (t->total < CHttpClientEx::kMaxBodyBytes) {
+      while (t->total < HttpClient::kMaxBodyBytes) {
         // Only what has arrived, so that a call returns soon.
         DWORD available = 0;
         if (!InternetQueryDataAvailable(t->request, &available, 0, 0)) {
@@ -104,7 +104,7 @@ DWORD WINAPI RunTransfer(void* argument) {
         }
         if (available == 0) break;
         DWORD read = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, CHttpClientEx::kMaxBodyBytes - t->total));
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, HttpClient::kMaxBodyBytes - t->total));
         if (!InternetReadFile(t->request, t->body.data() + t->total, want, &read)) {
           t->read_ok = false;
           break;
@@ -145,7 +145,7 @@ std::string Location(HINTERNET request) {
 
 }  // namespace
 
-struct CHttpClientEx::Native {
+struct HttpClient::Native {
   // Released in the reverse order of their making.
   InternetHandle internet;
   InternetHandle connect;         // http, on the port Connect gave
@@ -181,7 +181,7 @@ struct CHttpClientEx::Native {
     return handle.get();
   }
 };
-CHttpClientEx::CHttpClientEx() : _native(std::make_unique<Native>()) {
+HttpClient::HttpClient() : _native(std::make_unique<Native>()) {
   // The Korean locale, process-wide, for every narrow/wide conversion.
   if (std::setlocale(LC_ALL, "kor")) {
     try {
@@ -193,9 +193,9 @@ CHttpClientEx::CHttpClientEx() : _native(std::make_unique<Native>()) {
   }
 }
 
-CHttpClientEx::~CHttpClientEx() { Close(); }
+HttpClient::~HttpClient() { Close(); }
 
-bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
+bool HttpClient::Connect(const std::string& host, uint16_t port) {
   Close();
   if (!IsHostName(host)) return false;
   if (!_native->Open()) return false;
@@ -208,7 +208,7 @@ bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
   return true;
 }
 
-bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
+bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
   if (_native->abandoned && !_native->Open()) return false;
   if (!_native->internet) return false;
   const DWORD start = GetTickCount();
@@ -281,6 +281,6 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
   }
 }
 
-void CHttpClientEx::Close() { _native->CloseAll(); }
+void HttpClient::Close() { _native->CloseAll(); }
 
 }  // namespace platform
