@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "armory/armory_item.h"
 #include "core/callbacks.h"
 #include "core/stat.h"
 #include "optimizer/best_record.h"
@@ -18,9 +17,6 @@
 #include "platform/critical_section.h"
 #include "platform/event.h"
 
-namespace platform {
-class HttpClient;
-}
 // core/item.h; only the code that reads or fills the cache needs all of it.
 struct CachedItem;
 
@@ -45,7 +41,8 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   //   LoadCache                               settings/cache_file.cc
   //   LoadWeight                              settings/weight_file.cc
   //   LoadArmoryAddress                       settings/armory_address.cc
-  //   ReadArmory, ReadArmoryItems             armory/read_armory.cc
+  //   ReadArmory                              armory/read_armory_calculator.cc
+  //     (the stage itself: armory/read_armory.h)
   //   PrepareSearch                           optimizer/prepare_search.cc
   //   Evaluate, ScoreCodes                    optimizer/evaluate.cc
   //   Search                                  optimizer/search.cc (the
@@ -87,11 +84,9 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   bool LoadWeight(const std::string& file_name);
   bool LoadArmoryAddress(const std::string& file_name);
   // Reads the character, its talents and its items from the armory page at
-  // `address` (the normalised address of armory.txt).
+  // `address` (the normalised address of armory.txt) into the fields below:
+  // the worn reforges applied into the items' stats, the expertise cap.
   bool ReadArmory(std::string address);
-  // The item pass of ReadArmory: labels and stats from the cache or the
-  // item pages, worn reforges applied, the expertise cap.
-  bool ReadArmoryItems(platform::HttpClient& client);
   // The character summary of an easy-mode run.
   void PrintSummary();
   bool PrepareSearch();
@@ -165,7 +160,6 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   // --- Sinks (not owned) and the easy-mode inputs.
   ErrorCallback _error_callback = nullptr;
   InfoCallback _info_callback = nullptr;
-  std::vector<ArmoryItem> _armory_item_vect;
   bool _use_easy_option = false;
   // "USE_FULL_SEARCH": search every reforge of every item, not only the
   // pruned option lists.
@@ -176,7 +170,6 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   std::vector<CachedItem> _used_cached_item_vect;
   bool _cache_loaded = false;
   int32_t _talent_spec = SPEC_NONE;
-  std::string _talent_address;
   int32_t _precision_points = 0;
   std::vector<bool> _racial_weapon_vect;
   bool _racial_weapon_equipped = false;
