@@ -18,19 +18,22 @@ class CalculatorReporter final : public Reporter {
   ReforgeCalculator& _calculator;
 };
 
-// An item in the form the settings file gives one with REFORGE = 1: the
-// worn reforge applied into its stats, the moved amount as a new entry.
+// An item in the form the settings file gives one with REFORGE_SRC and
+// REFORGE_DST: the worn reforge applied into its stats, the moved amount
+// as a new last entry, both named by position. The preparation undoes it
+// by those positions, which gives back the stats as read.
 Equipment ToEquipment(const Item& item) {
   Equipment equipment;
   equipment._gear_type = item.label;
   equipment._stat_vect = item.stats;
   if (item.worn) {
-    StatValue& source =
-        equipment._stat_vect[static_cast<size_t>(SourcePosition(equipment._stat_vect, item.worn->source))];
-    const float moved = ReforgeAmount(source.value);
-    source.value = source.value - moved;
+    const int32_t source = SourcePosition(equipment._stat_vect, item.worn->source);
+    StatValue& entry = equipment._stat_vect[static_cast<size_t>(source)];
+    const float moved = ReforgeAmount(entry.value);
+    entry.value = entry.value - moved;
     equipment._stat_vect.push_back(StatValue{item.worn->target, moved});
-    equipment._reforge = true;
+    equipment._reforge_src = source;
+    equipment._reforge_dst = static_cast<int32_t>(equipment._stat_vect.size() - 1);
   }
   return equipment;
 }

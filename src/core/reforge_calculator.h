@@ -85,7 +85,8 @@ class ReforgeCalculator : public platform::CCriticalSectionEx {
   bool LoadArmoryAddress(const std::string& file_name);
   // Reads the character, its talents and its items from the armory page at
   // `address` (the normalised address of armory.txt) into the fields below:
-  // the worn reforges applied into the items' stats, the expertise cap.
+  // the worn reforges applied into the items' stats and named by position,
+  // the expertise cap.
   bool ReadArmory(std::string address);
   // The character summary of an easy-mode run.
   void PrintSummary();
