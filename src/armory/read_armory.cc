@@ -1,145 +1,125 @@
-#include <algorithm>
-#include <string>
+#include "armory/read_armory.h"
+
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "armory/scrape.h"
-#include "core/item.h"
-#include "core/reforge_calculator.h"
 #include "platform/http_client.h"
 #include "platform/text.h"
 
 namespace {
 
-// Closes the client on every way out of ReadArmory.
-class ClientCloser {
- public:
-  explicit ClientCloser(platform::CHttpClientEx& client) : _client(client) {}
-  ClientCloser(const ClientCloser&) = delete;
-  ClientCloser& operator=(const ClientCloser&) = delete;
-  ~ClientCloser() { _client.Close(); }
+constexpr uint16_t kHttpPort = 80;
+constexpr float kExpertiseCapWithRacialWeapon = 691.0f;
+constexpr float kExpertiseCap = 781.0f;
 
- private:
-  platform::CHttpClientEx& _client;
-};
+std::optional<std::u16string> FetchPage(platform::HttpClient& client, const std::string& path, Reporter& reporter) {
+  std::u16string page;
+  if (client.GetPage(path, page)) return page;
+  reporter.Error("전투정보실 요청 실패");
+  return std::nullopt;
+}
+
+// The first entry that stands in for the listed item; an entry without a
+// random enchantment fits every one.
+const CachedItem* CacheEntryFor(const std::vector<CachedItem>* cache, const ArmoryItem& listed) {
+  if (!cache) return nullptr;
+  for (const CachedItem& entry : *cache) {
+    if (entry.item_id == listed.item_id && (entry.random_enchant == 0 || entry.random_enchant == listed.random_enchant))
+      return &entry;
+  }
+  return nullptr;
+}
+
+// The listed item with its label and stats from `cached`, or else from its
+// item page. Empty when that page's request failed (reported).
+std::optional<Item> ReadItem(platform::HttpClient& client, const ArmoryItem& listed, const CachedItem* cached,
+                             Reporter& reporter) {
+  Item item;
+  if (cached) {
+    item.label = cached->label;
+    item.stats = cached->stats;
+  } else {
+    const std::optional<std::u16string> page = FetchPage(client, platform::Utf16ToCp949(listed.link), reporter);
+    if (!page) return std::nullopt;
+    item.label = platform::Utf16ToCp949(ItemPageLabel(*page, listed.name));
+    item.stats = ItemPageEffects(*page);
+  }
+  const std::optional<Reforge> reforge = ReforgeOfId(listed.reforge_id);
+  if (reforge && SourcePosition(item.stats, reforge->source) != -1) item.worn = reforge;
+  return item;
+}
 
 // Whether `label` (CP949) names a weapon kind that the race is good with.
-bool IsRacialWeapon(const std::vector<bool>& racial_weapons, const std::string& label) {
+bool IsRacialWeapon(const std::array<bool, kWeaponKindCount>& racial_weapons, const std::string& label) {
   for (int kind = 0; kind < kWeaponKindCount; ++kind) {
     if (racial_weapons[static_cast<size_t>(kind)] && label == WeaponKindLabel(kind)) return true;
   }
   return false;
 }
 
-}  // namespace
+// What the item pass makes of the listed items, in list order.
+struct WornItems {
+  std::vector<Item> items;  // those with at least one stat
+  std::vector<CachedItem> used_cached_items;
+  bool racial_weapon_equipped = false;
+};
 
-bool ReforgeCalculator::ReadArmory(std::string address) {
-  const ArmoryAddress split = SplitArmoryAddress(address);
-  if (split.host.empty()) return false;
-  const std::string& host = split.host;
-  const std::string& path = split.path;
-
-  platform::CHttpClientEx client;
-  const ClientCloser closer(client);
-  if (!client.Connect(host, 80)) {
-    ReportError("인터넷 접속 실패");
-    return false;
+// Empty when an item page's request failed (reported).
+std::optional<WornItems> ReadItems(platform::HttpClient& client, const std::vector<ArmoryItem>& listed_items,
+                                   const std::vector<CachedItem>* cache,
+                                   const std::array<bool, kWeaponKindCount>& racial_weapons, Reporter& reporter) {
+  WornItems worn;
+  for (const ArmoryItem& listed : listed_items) {
+    const CachedItem* const cached = CacheEntryFor(cache, listed);
+    std::optional<Item> item = ReadItem(client, listed, cached, reporter);
+    if (!item) return std::nullopt;
+    if (cached) worn.used_cached_items.push_back(*cached);
+    if (IsRacialWeapon(racial_weapons, item->label)) worn.racial_weapon_equipped = true;
+    if (!item->stats.empty()) worn.items.push_back(std::move(*item));
   }
-  std::u16string page;
-  if (!client.GetPage(path, page)) {
-    ReportError("전투정보실 요청 실패");
-    return false;
-  }
-
-  const char* const problem = CharacterPageProblem(page);
-  if (problem) {
-    ReportError(problem);
-    return false;
-  }
-  const ActiveTalents talents = ReadTalentGroups(page, address);
-  if (talents.talent_address) _talent_address = *talents.talent_address;
-  if (talents.tree) _talent_spec = *talents.tree;
-
-  // Precision points from the talent page, and the hit caps.
-  const size_t host_end = _talent_address.find('/');
-  const std::string talent_path = host_end == std::string::npos ? std::string() : _talent_address.substr(host_end + 1);
-  std::u16string talent_page;
-  if (!client.GetPage(talent_path, talent_page)) {
-    ReportError("전투정보실 요청 실패");
-    return false;
-  }
-  const Precision precision = ReadPrecision(talent_page);
-  if (precision.points) _precision_points = *precision.points;
-  if (precision.caps) {
-    _cap_yellow_hit = precision.caps->yellow;
-    _cap_spell_hit = precision.caps->spell;
-    _cap_white_hit = precision.caps->white;
-  }
-
-  const CharacterSheet sheet = ReadCharacter(page);
-  for (const int32_t kind : sheet.racial_weapons) _racial_weapon_vect[static_cast<size_t>(kind)] = true;
-  if (sheet.hit) _current_hit = *sheet.hit;
-  if (sheet.expertise) _current_exp = *sheet.expertise;
-  _armory_item_vect.insert(_armory_item_vect.end(), sheet.items.begin(), sheet.items.end());
-  return ReadArmoryItems(client);
+  return worn;
 }
 
-bool ReforgeCalculator::ReadArmoryItems(platform::CHttpClientEx& client) {
-  _equipment_vect.clear();
-  std::u16string page;
-  for (const ArmoryItem& armory_item : _armory_item_vect) {
-    Equipment item;
-    const CachedItem* cached = nullptr;
-    if (_cache_loaded) {
-      for (const CachedItem& candidate : _cached_item_vect) {
-        if (candidate.item_id == armory_item._item_id &&
-            (candidate.random_enchant == 0 || candidate.random_enchant == armory_item._random_enchant)) {
-          cached = &candidate;
-          break;
-        }
-      }
-    }
-    if (cached) {
-      item._gear_type = cached->label;
-      item._stat_vect = cached->stats;
-      _used_cached_item_vect.push_back(*cached);
-    } else {
-      std::string path = platform::Utf16ToCp949(armory_item._link);
-      if (path.size() > 1023) path.resize(1023);
-      page.clear();
-      if (!client.GetPage(path, page)) {
-        ReportError("전투정보실 요청 실패");
-        return false;
-      }
-      item._gear_type = platform::Utf16ToCp949(ItemPageLabel(page, armory_item._name));
-      item._stat_vect = ItemPageEffects(page);
-    }
-    if (IsRacialWeapon(_racial_weapon_vect, item._gear_type)) _racial_weapon_equipped = true;
-    const int32_t id = armory_item._reforge_id;
-    if (id >= 113 && id <= 168) {
-      const int32_t source = (id - 113) / 7;
-      const int32_t k = (id - 113) % 7;
-      const int32_t target = k < source ? k : k + 1;
-      for (size_t pos = 0; pos < item._stat_vect.size(); ++pos) {
-        if (item._stat_vect[pos].type != source) continue;
-        item._src_pos = static_cast<int32_t>(pos);
-        item._dst_type = target;
-        break;
-      }
-    }
-    if (!item._stat_vect.empty()) _equipment_vect.push_back(item);
+}  // namespace
+
+std::optional<Character> ReadArmory(const std::string& address, const std::vector<CachedItem>* cache, const Caps& caps,
+                                    const Ratings& ratings, Reporter& reporter) {
+  const ArmoryAddress split = SplitArmoryAddress(address);
+  if (split.host.empty()) return std::nullopt;
+  platform::HttpClient client;
+  if (!client.Connect(split.host, kHttpPort)) {
+    reporter.Error("인터넷 접속 실패");
+    return std::nullopt;
+  }
+  const std::optional<std::u16string> page = FetchPage(client, split.path, reporter);
+  if (!page) return std::nullopt;
+  if (const char* const problem = CharacterPageProblem(*page)) {
+    reporter.Error(problem);
+    return std::nullopt;
   }
 
-  // The worn reforges into the stats, in the form the settings file uses.
-  for (Equipment& item : _equipment_vect) {
-    if (item._src_pos == -1) continue;
-    StatValue& source = item._stat_vect[static_cast<size_t>(item._src_pos)];
-    const float moved = ReforgeAmount(source.value);
-    source.value = source.value - moved;
-    item._stat_vect.push_back(StatValue{item._dst_type, moved});
-    item._src_pos = -1;
-    item._dst_type = kNoStat;
-    item._reforge = true;
-  }
-  _cap_exp = _racial_weapon_equipped ? 691.0f : 781.0f;
-  return true;
+  Character character;
+  const ActiveTalents talents = ReadTalentGroups(*page, split.path);
+  character.talent_tree = talents.tree.value_or(SPEC_NONE);
+  // Without an active group the host's root is asked instead; like any page
+  // without the precision talent, it leaves the settings' caps.
+  const std::optional<std::u16string> talent_page = FetchPage(client, talents.talent_path.value_or(""), reporter);
+  if (!talent_page) return std::nullopt;
+  const Precision precision = ReadPrecision(*talent_page);
+  character.precision_points = precision.points.value_or(0);
+  character.caps.hit = precision.caps.value_or(caps.hit);
+
+  const CharacterSheet sheet = ReadCharacter(*page);
+  for (const int32_t kind : sheet.racial_weapons) character.racial_weapons[static_cast<size_t>(kind)] = true;
+  character.ratings.hit = sheet.hit.value_or(ratings.hit);
+  character.ratings.exp = sheet.expertise.value_or(ratings.exp);
+  std::optional<WornItems> worn = ReadItems(client, sheet.items, cache, character.racial_weapons, reporter);
+  if (!worn) return std::nullopt;
+  character.items = std::move(worn->items);
+  character.used_cached_items = std::move(worn->used_cached_items);
+  character.racial_weapon_equipped = worn->racial_weapon_equipped;
+  character.caps.exp = character.racial_weapon_equipped ? kExpertiseCapWithRacialWeapon : kExpertiseCap;
+  return character;
 }

@@ -93,20 +93,20 @@ std::vector<ArmoryItem> ReadItemList(std::u16string_view page) {
     const size_t name = names.From(link_start);
     if (name == kNotFound) continue;
     ArmoryItem item;
-    item._link = std::u16string(Until(Window(page, link_start, kSlotFieldLimit), 0, u'"'));
-    const size_t last_slash = item._link.rfind(u'/');
-    item._item_id =
-        page_text::ReadInt(last_slash == std::u16string::npos ? std::u16string_view(item._link)
-                                                              : std::u16string_view(item._link).substr(last_slash + 1));
-    item._name = std::u16string(Until(Window(page, name + 13, kSlotFieldLimit), 0, u'<'));
+    item.link = std::u16string(Until(Window(page, link_start, kSlotFieldLimit), 0, u'"'));
+    const size_t last_slash = item.link.rfind(u'/');
+    item.item_id =
+        page_text::ReadInt(last_slash == std::u16string::npos ? std::u16string_view(item.link)
+                                                              : std::u16string_view(item.link).substr(last_slash + 1));
+    item.name = std::u16string(Until(Window(page, name + 13, kSlotFieldLimit), 0, u'<'));
     const size_t next = slots.From(cursor);
     const size_t data = item_data.From(cursor);
     if (data == kNotFound || data >= next) continue;
     const std::u16string_view data_text = Until(Window(page, data, kSlotFieldLimit), 0, u'>');
     const size_t random = data_text.find(u"r=");
-    if (random != kNotFound) item._random_enchant = page_text::ReadInt(Until(data_text, random + 2, u'&'));
+    if (random != kNotFound) item.random_enchant = page_text::ReadInt(Until(data_text, random + 2, u'&'));
     const size_t reforge = reforges.From(data);
-    if (reforge != kNotFound && reforge < next) item._reforge_id = page_text::ReadInt(Window(page, reforge + 3, 4));
+    if (reforge != kNotFound && reforge < next) item.reforge_id = page_text::ReadInt(Window(page, reforge + 3, 4));
     items.push_back(item);
   }
   return items;
@@ -135,7 +135,7 @@ const char* CharacterPageProblem(std::u16string_view page) {
   return nullptr;
 }
 
-ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& address) {
+ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& character_path) {
   // A group is active when "active" follows its link closely; the later
   // group wins.
   ActiveTalents talents;
@@ -145,8 +145,9 @@ ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& addr
     if (found == kNotFound) continue;
     const size_t after = found + marker.size();
     if (Window(page, after, 20).find(u"active") == kNotFound) continue;
-    const std::string base = address.size() >= 9 ? address.substr(0, address.size() - 9) : std::string();
-    talents.talent_address = base + platform::Utf16ToCp949(marker);
+    const std::string base =
+        character_path.size() >= 9 ? character_path.substr(0, character_path.size() - 9) : std::string();
+    talents.talent_path = base + platform::Utf16ToCp949(marker);
     const size_t name = Find(page, u"\"name\"", after);
     if (name == kNotFound) continue;
     if (const std::optional<int32_t> tree = TalentSpecOf(Until(page, name + 7, u'<'))) talents.tree = tree;
@@ -191,6 +192,15 @@ CharacterSheet ReadCharacter(std::u16string_view page) {
 
   sheet.items = ReadItemList(page);
   return sheet;
+}
+
+std::optional<Reforge> ReforgeOfId(int32_t reforge_id) {
+  constexpr int32_t kFirst = 113;
+  constexpr int32_t kTargetsPerSource = kStatCount - 1;
+  if (reforge_id < kFirst || reforge_id >= kFirst + kStatCount * kTargetsPerSource) return std::nullopt;
+  const int32_t source = (reforge_id - kFirst) / kTargetsPerSource;
+  const int32_t k = (reforge_id - kFirst) % kTargetsPerSource;
+  return Reforge{source, k < source ? k : k + 1};
 }
 
 std::u16string ItemPageLabel(std::u16string_view page, std::u16string_view name) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "armory/armory_item.h"
+#include "core/character.h"
+#include "core/item.h"
 #include "core/stat.h"
 
 // Readers of armory pages that need no connection and change nothing: each
@@ -29,16 +31,13 @@ const char* CharacterPageProblem(std::u16string_view page);
 
 // The active talent group of a character page.
 struct ActiveTalents {
-  // The talent page's address: `address` (the character page's) with its
-  // last nine characters ("/advanced") replaced by the group's link.
-  std::optional<std::string> talent_address;
+  // The talent page's path on the armory's host: `character_path` (the
+  // character page's, ending in "/advanced") with its last nine characters
+  // replaced by the group's link.
+  std::optional<std::string> talent_path;
   std::optional<int32_t> tree;  // a TalentSpec
 };
-ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& address);
-
-struct HitCaps {
-  float yellow, spell, white;
-};
+ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& character_path);
 
 // The precision talent of a talent page and the hit caps it gives (for 0
 // to 3 points).
@@ -56,6 +55,11 @@ struct CharacterSheet {
   std::vector<ArmoryItem> items;
 };
 CharacterSheet ReadCharacter(std::u16string_view page);
+
+// The reforge that a reforge id of the item list names: ids 113 to 168,
+// seven per source stat in code order, each towards one of the seven other
+// stats in code order. Empty for any other id (0: the item wears none).
+std::optional<Reforge> ReforgeOfId(int32_t reforge_id);
 
 // The item's label on its item page: the text of the link that stands
 // before the second occurrence of its name, without line breaks. Empty

@@ -23,7 +23,7 @@ struct Body {
 size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   Body* const body = static_cast<Body*>(user);
   const size_t length = size * count;
-  const size_t room = CHttpClientEx::kMaxBodyBytes - body->bytes.size();
+  const size_t room = HttpClient::kMaxBodyBytes - body->bytes.size();
   if (length > room) {
     body->bytes.append(data, room);
     body->cut = true;
@@ -35,17 +35,17 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-struct CHttpClientEx::Native {
+struct HttpClient::Native {
   CURL* curl = nullptr;
   std::string host;  // UTF-8
   uint16_t port = 80;
 };
 
-CHttpClientEx::CHttpClientEx() : _native(std::make_unique<Native>()) { InitialiseCurlOnce(); }
+HttpClient::HttpClient() : _native(std::make_unique<Native>()) { InitialiseCurlOnce(); }
 
-CHttpClientEx::~CHttpClientEx() { Close(); }
+HttpClient::~HttpClient() { Close(); }
 
-bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
+bool HttpClient::Connect(const std::string& host, uint16_t port) {
   Close();
   if (!IsHostName(host)) return false;
   CURL* const curl = curl_easy_init();
@@ -66,7 +66,7 @@ bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
   return true;
 }
 
-bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
+bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
   if (!_native->curl) return false;
   CURL* const curl = _native->curl;
   const uint32_t start = MillisecondClock();
@@ -100,7 +100,7 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
   }
 }
 
-void CHttpClientEx::Close() {
+void HttpClient::Close() {
   if (_native->curl) curl_easy_cleanup(_native->curl);
   _native->curl = nullptr;
 }

@@ -2,11 +2,12 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <atomic>
-#include <clocale>
-#include <locale>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/http_client.h"
 #include "platform/text.h"
 
@@ -34,6 +35,8 @@ class InternetHandle {
   HINTERNET _handle = nullptr;
 };
 
+// The host and the request paths are ASCII (IsHostName, RequestPath); the
+// code page is named all the same, so that no process-wide locale matters.
 std::wstring ToWide(const std::string& text) {
   if (text.empty()) return {};
   const int length = MultiByteToWideChar(949, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
@@ -45,9 +48,9 @@ std::wstring ToWide(const std::string& text) {
 // Handles inherit the time-outs of the root handle on Windows; wine's
 // WinINet only heeds those of the request itself, so both get them.
 void SetTimeouts(HINTERNET handle) {
-  DWORD connect = CHttpClientEx::kConnectTimeoutMs;
-  DWORD send = CHttpClientEx::kSendTimeoutMs;
-  DWORD receive = CHttpClientEx::kReceiveTimeoutMs;
+  DWORD connect = HttpClient::kConnectTimeoutMs;
+  DWORD send = HttpClient::kSendTimeoutMs;
+  DWORD receive = HttpClient::kReceiveTimeoutMs;
   InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, 4);
   InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &send, 4);
   InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, 4);
@@ -58,12 +61,13 @@ void SetTimeouts(HINTERNET handle) {
 // whole request, a server that trickles its headers holds HttpSendRequest
 // for as long as it likes, and closing the handle does not end that wait
 // under every WinINet. When the time runs out the caller leaves; the
-// thread and the handles it uses end whenever the call returns, and the
-// state goes with the last of the two.
+// thread (detached) and the handles it uses end whenever the call returns,
+// and the state, shared by both, goes with the last of the two.
 struct Transfer {
-  HINTERNET request = nullptr;
-  HANDLE done = nullptr;
-  std::atomic<int> owners{2};
+  explicit Transfer(HINTERNET opened) { request.Reset(opened); }
+
+  InternetHandle request;
+  Event done{Event::MANUAL_RESET};
   // Results, read by the caller only after `done`.
   bool sent = false;
   bool read_ok = false;
@@ -71,52 +75,56 @@ struct Transfer {
   std::string location;
   std::vector<char> body;
   size_t total = 0;
-
-  void Release() {
-    if (--owners == 0) {
-      if (request) InternetCloseHandle(request);
-      if (done) CloseHandle(done);
-      delete this;
-    }
-  }
 };
 
 DWORD StatusCode(HINTERNET request);
 std::string Location(HINTERNET request);
 
-DWORD WINAPI RunTransfer(void* argument) {
-  Transfer* const t = static_cast<Transfer*>(argument);
-  t->sent = HttpSendRequestW(t->request, nullptr, 0, nullptr, 0) != FALSE;
-  if (t->sent) {
-    t->status = StatusCode(t->request);
-    if (t->status >= 300 && t->status < 400) {
-      t->location = Location(t->request);
-      t->read_ok = true;
+void ReadBody(Transfer& t) {
+  t.body.assign(HttpClient::kMaxBodyBytes, 0);
+  t.read_ok = true;
+  while (t.total < HttpClient::kMaxBodyBytes) {
+    // Only what has arrived, so that a call returns soon.
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(t.request.get(), &available, 0, 0)) {
+      t.read_ok = false;
+      return;
+    }
+    if (available == 0) return;
+    DWORD read = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(available, HttpClient::kMaxBodyBytes - t.total));
+    if (!InternetReadFile(t.request.get(), t.body.data() + t.total, want, &read)) {
+      t.read_ok = false;
+      return;
+    }
+    if (read == 0) return;
+    t.total += read;
+  }
+}
+
+void RunTransfer(Transfer& t) {
+  t.sent = HttpSendRequestW(t.request.get(), nullptr, 0, nullptr, 0) != FALSE;
+  if (t.sent) {
+    t.status = StatusCode(t.request.get());
+    if (t.status >= 300 && t.status < 400) {
+      t.location = Location(t.request.get());
+      t.read_ok = true;
     } else {
-      t->body.assign(CHttpClientEx::kMaxBodyBytes, 0);
-      t->read_ok = true;
-      while (t->total < CHttpClientEx::kMaxBodyBytes) {
-        // Only what has arrived, so that a call returns soon.
-        DWORD available = 0;
-        if (!InternetQueryDataAvailable(t->request, &available, 0, 0)) {
-          t->read_ok = false;
-          break;
-        }
-        if (available == 0) break;
-        DWORD read = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, CHttpClientEx::kMaxBodyBytes - t->total));
-        if (!InternetReadFile(t->request, t->body.data() + t->total, want, &read)) {
-          t->read_ok = false;
-          break;
-        }
-        if (read == 0) break;
-        t->total += read;
-      }
+      ReadBody(t);
     }
   }
-  SetEvent(t->done);
-  t->Release();
-  return 0;
+  t.done.Set();
+}
+
+// Starts `transfer` on a thread of its own that shares it. False when no
+// thread could be made.
+bool StartTransfer(const std::shared_ptr<Transfer>& transfer) {
+  try {
+    std::thread([transfer] { RunTransfer(*transfer); }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 std::string Narrow(const std::wstring& wide) {
@@ -145,7 +153,7 @@ std::string Location(HINTERNET request) {
 
 }  // namespace
 
-struct CHttpClientEx::Native {
+struct HttpClient::Native {
   // Released in the reverse order of their making.
   InternetHandle internet;
   InternetHandle connect;         // http, on the port Connect gave
@@ -181,21 +189,11 @@ struct CHttpClientEx::Native {
     return handle.get();
   }
 };
-CHttpClientEx::CHttpClientEx() : _native(std::make_unique<Native>()) {
-  // The Korean locale, process-wide, for every narrow/wide conversion.
-  if (std::setlocale(LC_ALL, "kor")) {
-    try {
-      std::locale::global(std::locale("kor"));
-    } catch (const std::runtime_error&) {
-      // The C runtime has it; the stream library may not under every
-      // runtime. The tool converts through the code page directly.
-    }
-  }
-}
+HttpClient::HttpClient() : _native(std::make_unique<Native>()) {}
 
-CHttpClientEx::~CHttpClientEx() { Close(); }
+HttpClient::~HttpClient() { Close(); }
 
-bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
+bool HttpClient::Connect(const std::string& host, uint16_t port) {
   Close();
   if (!IsHostName(host)) return false;
   if (!_native->Open()) return false;
@@ -208,7 +206,7 @@ bool CHttpClientEx::Connect(const std::string& host, uint16_t port) {
   return true;
 }
 
-bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
+bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
   if (_native->abandoned && !_native->Open()) return false;
   if (!_native->internet) return false;
   const DWORD start = GetTickCount();
@@ -227,25 +225,15 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
     const HINTERNET request = HttpOpenRequestW(connection, nullptr, object.c_str(), nullptr, nullptr, nullptr, flags, 0);
     if (!request) return false;
     SetTimeouts(request);
-    Transfer* const transfer = new Transfer;
-    transfer->request = request;
-    transfer->done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE thread = transfer->done ? CreateThread(nullptr, 0, &RunTransfer, transfer, 0, nullptr) : nullptr;
-    if (!thread) {
-      transfer->owners = 1;
-      transfer->Release();
-      return false;
-    }
-    CloseHandle(thread);
-    const bool finished = WaitForSingleObject(transfer->done, kPageTimeoutMs - elapsed) == WAIT_OBJECT_0;
-    if (!finished) {
+    const std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>(request);
+    if (!transfer->done.IsValid() || !StartTransfer(transfer)) return false;
+    if (!transfer->done.Wait(kPageTimeoutMs - elapsed)) {
       // The thread still uses the request, and through it the session:
       // both are left to it, and the next page opens a new session.
       _native->connect.Release();
       _native->secure_connect.Release();
       _native->internet.Release();
       _native->abandoned = true;
-      transfer->Release();
       return false;
     }
     const Transfer& t = *transfer;
@@ -266,13 +254,12 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
       // WinINet read it to the end to reuse the connection, which for an
       // endless body never ends. The session is left open instead (until
       // the process ends) and the next page opens a new one.
-      transfer->request = nullptr;
+      transfer->request.Release();
       _native->connect.Release();
       _native->secure_connect.Release();
       _native->internet.Release();
       _native->abandoned = true;
     }
-    transfer->Release();
     if (!ok) return false;
     if (!redirected) return true;
     if (cut && !_native->Open()) return false;
@@ -281,6 +268,6 @@ bool CHttpClientEx::GetPage(const std::string& path, std::u16string& page) {
   }
 }
 
-void CHttpClientEx::Close() { _native->CloseAll(); }
+void HttpClient::Close() { _native->CloseAll(); }
 
 }  // namespace platform

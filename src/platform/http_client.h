@@ -15,12 +15,12 @@ namespace platform {
 // Redirects are followed only to the same host (http or https on their
 // default ports), at most 5 in a row; any other is a failed request. No
 // page is written to a disk cache.
-class CHttpClientEx {
+class HttpClient {
  public:
-  CHttpClientEx();
-  CHttpClientEx(const CHttpClientEx&) = delete;
-  CHttpClientEx& operator=(const CHttpClientEx&) = delete;
-  ~CHttpClientEx();
+  HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  ~HttpClient();
 
   // Releases whatever was open first. False for anything but a plain host
   // name (letters, digits, dots and hyphens): no user, port or path can

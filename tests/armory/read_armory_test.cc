@@ -1,38 +1,38 @@
+#include "armory/read_armory.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "armory/armory_host.h"
-#include "core/item.h"
-#include "core/reforge_calculator.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"
-#include "support/error_sink.h"
+#include "support/recording_reporter.h"
 #include "support/stand_in_armory.h"
 #include "support/utf8_text.h"
 
 namespace {
 
-using armory_pages::Character;
-using armory_pages::Slot;
+using PageCharacter = armory_pages::Character;
 
 const std::string kCharacterPath = "/wow/ko/character/realm/name/advanced";
+const std::string kAddress = std::string(kArmoryHost) + kCharacterPath;
+
+// What setting/advanced.txt gave.
+const Caps kSettingsCaps{{1, 2, 3}, 4};
+
+using Weapons = std::array<bool, kWeaponKindCount>;
 
 class ReadArmoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Errors().clear();
     setenv("http_proxy", _armory.ProxyUrl().c_str(), 1);
     unsetenv("no_proxy");
-    _c._error_callback = RecordError;
-    _c._cap_yellow_hit = 1;  // what setting/advanced.txt gave
-    _c._cap_spell_hit = 2;
-    _c._cap_white_hit = 3;
   }
   void TearDown() override { unsetenv("http_proxy"); }
 
-  void ServeCharacter(const Character& character, const std::string& points = "2") {
+  void ServeCharacter(const PageCharacter& character, const std::string& points = "2") {
     _armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
     const StandInArmory::Page talent = Utf8Page(armory_pages::TalentPage(points));
     _armory.Serve("/wow/ko/character/realm/name/talent/primary", talent);
@@ -42,10 +42,13 @@ class ReadArmoryTest : public ::testing::Test {
                  const std::vector<std::string>& effects) {
     _armory.Serve("/wow/ko/item/" + id, Utf8Page(armory_pages::ItemPage(name, kind, effects)));
   }
-  bool Read() { return _c.ReadArmory(std::string(kArmoryHost) + kCharacterPath); }
+  std::optional<Character> Read(const std::string& address = kAddress, const std::vector<CachedItem>* cache = nullptr,
+                                const Ratings& ratings = {}) {
+    return ReadArmory(address, cache, kSettingsCaps, ratings, _reporter);
+  }
 
   StandInArmory _armory;
-  ReforgeCalculator _c;
+  RecordingReporter _reporter;
 };
 
 TEST_F(ReadArmoryTest, PageChecksInOrder) {
@@ -62,69 +65,79 @@ TEST_F(ReadArmoryTest, PageChecksInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Errors().clear();
-    Character character;
+    _reporter.errors.clear();
+    PageCharacter character;
     character.class_name = c.class_name;
     character.extra = c.extra;
     ServeCharacter(character);
     EXPECT_FALSE(Read());
-    EXPECT_EQ(Errors(), (std::vector<std::string>{c.message}));
+    EXPECT_EQ(_reporter.errors, (std::vector<std::string>{c.message}));
   }
 }
 
 TEST_F(ReadArmoryTest, RequestAndConnectFailures) {
   // Nothing at the address: the armory's not-found page.
   EXPECT_FALSE(Read());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"전투정보실 주소가 올바르지 않습니다."}));
-  Errors().clear();
-  EXPECT_FALSE(_c.ReadArmory("bad host/wow/ko/character/realm/name/advanced"));
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"인터넷 접속 실패"}));
-  Errors().clear();
-  EXPECT_FALSE(_c.ReadArmory("///"));
-  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"전투정보실 주소가 올바르지 않습니다."}));
+  _reporter.errors.clear();
+  EXPECT_FALSE(Read("bad host/wow/ko/character/realm/name/advanced"));
+  EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"인터넷 접속 실패"}));
+  _reporter.errors.clear();
+  EXPECT_FALSE(Read("///"));
+  EXPECT_TRUE(_reporter.errors.empty());
   EXPECT_EQ(_armory.Requests().size(), 1u);
   setenv("http_proxy", "http://127.0.0.1:9", 1);
   EXPECT_FALSE(Read());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"전투정보실 요청 실패"}));
+  EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"전투정보실 요청 실패"}));
+  EXPECT_TRUE(_reporter.warnings.empty());
+  EXPECT_TRUE(_reporter.infos.empty());
 }
 
+// The talent page is the active group's, on the character page's host;
+// without one the host's root stands for it.
 TEST_F(ReadArmoryTest, ActiveTalentGroup) {
   struct Case {
     const char* name;
     bool primary, secondary;
     int32_t tree;
-    std::string address_end;
+    std::string talent_path;
   };
   const std::vector<Case> cases = {
-      {"primary", true, false, SPEC_ASSASSINATION, "/talent/primary"},
-      {"secondary", false, true, SPEC_COMBAT, "/talent/secondary"},
-      {"both: the secondary wins", true, true, SPEC_COMBAT, "/talent/secondary"},
-      {"none", false, false, SPEC_NONE, ""},
+      {"primary", true, false, SPEC_ASSASSINATION, "/wow/ko/character/realm/name/talent/primary"},
+      {"secondary", false, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
+      {"both: the secondary wins", true, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
+      {"none", false, false, SPEC_NONE, "/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ReforgeCalculator calculator;
-    Character character;
+    PageCharacter character;
     character.primary_active = c.primary;
     character.secondary_active = c.secondary;
     ServeCharacter(character);
-    ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
-    EXPECT_EQ(calculator._talent_spec, c.tree);
-    EXPECT_EQ(calculator._talent_address,
-              c.address_end.empty() ? "" : std::string(kArmoryHost) + "/wow/ko/character/realm/name" + c.address_end);
+    const std::optional<Character> read = Read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->talent_tree, c.tree);
+    ASSERT_FALSE(_armory.Requests().empty());
+    EXPECT_EQ(_armory.Requests().back(), c.talent_path);
+    EXPECT_EQ(_armory.Hosts().back(), kArmoryHost);
   }
+  // The talent path comes from the parsed address, whatever stood before
+  // the host.
+  ServeCharacter(PageCharacter{});
+  ASSERT_TRUE(Read("http://" + kAddress));
+  EXPECT_EQ(_armory.Requests().back(), "/wow/ko/character/realm/name/talent/primary");
 }
 
 TEST_F(ReadArmoryTest, ActiveCountsWithinTwentyCharacters) {
   for (const auto& [gap, active] :
        std::vector<std::pair<std::string, bool>>{{"12345678901234", true}, {"123456789012345", false}}) {
     SCOPED_TRACE(gap.size());
-    ReforgeCalculator calculator;
-    Character character;
+    PageCharacter character;
     character.talent_html = "<a href=\"/talent/primary" + gap + "active\"><span class=\"name\">잠행</span></a>";
     ServeCharacter(character);
-    ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
-    EXPECT_EQ(calculator._talent_spec, active ? SPEC_SUBTLETY : SPEC_NONE);
+    const std::optional<Character> read = Read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->talent_tree, active ? SPEC_SUBTLETY : SPEC_NONE);
   }
 }
 
@@ -141,21 +154,20 @@ TEST_F(ReadArmoryTest, PrecisionSetsTheHitCaps) {
                                    {"5", 5, 1, 2, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
-    ServeCharacter(Character{}, c.points);
-    ReforgeCalculator calculator;
-    calculator._cap_yellow_hit = 1, calculator._cap_spell_hit = 2, calculator._cap_white_hit = 3;
-    ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
-    EXPECT_EQ(calculator._precision_points, c.read);
-    EXPECT_EQ(calculator._cap_yellow_hit, c.yellow);
-    EXPECT_EQ(calculator._cap_spell_hit, c.spell);
-    EXPECT_EQ(calculator._cap_white_hit, c.white);
+    ServeCharacter(PageCharacter{}, c.points);
+    const std::optional<Character> read = Read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->precision_points, c.read);
+    EXPECT_EQ(read->caps.hit.yellow, c.yellow);
+    EXPECT_EQ(read->caps.hit.spell, c.spell);
+    EXPECT_EQ(read->caps.hit.white, c.white);
   }
 }
 
 TEST_F(ReadArmoryTest, RaceWeaponKindsAndRatings) {
   struct Case {
     std::string race, hit, expertise;
-    std::vector<bool> weapons;
+    Weapons weapons;
     float read_hit, read_exp;
   };
   const std::vector<Case> cases = {
@@ -164,64 +176,61 @@ TEST_F(ReadArmoryTest, RaceWeaponKindsAndRatings) {
       {"노움", "961", "780.5", {true, false, false, false, true}, 961, 780.5f},
       {"오크", "0", "0", {false, true, true, false, false}, 0, 0},
       {"트롤", "1", "2", {false, false, false, false, false}, 1, 2},
+      // Ratings too large to be real stand for none: the settings' stay.
+      {"인간", "9e99", "9e99", {false, false, false, true, true}, 70, 80},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.race);
-    Character character;
+    SCOPED_TRACE(c.race + " " + c.hit);
+    PageCharacter character;
     character.race = c.race;
     character.hit = c.hit;
     character.expertise = c.expertise;
     ServeCharacter(character);
-    ReforgeCalculator calculator;
-    ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
-    EXPECT_EQ(calculator._racial_weapon_vect, c.weapons);
-    EXPECT_EQ(calculator._current_hit, c.read_hit);
-    EXPECT_EQ(calculator._current_exp, c.read_exp);
+    const std::optional<Character> read = Read(kAddress, nullptr, Ratings{70, 80});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->racial_weapons, c.weapons);
+    EXPECT_EQ(read->ratings.hit, c.read_hit);
+    EXPECT_EQ(read->ratings.exp, c.read_exp);
   }
 }
 
+// The listed items' pages are asked for in list order; what the list says
+// of each slot is read by ReadCharacter (scrape_test.cc).
 TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
-  Character character;
+  PageCharacter character;
   character.slots = {
       {"/wow/ko/item/101", "첫째", "i=101&amp;re=140&amp;r=-123"},
       {"/wow/ko/item/202", "둘째", ""},  // no item data: skipped
       {"/wow/ko/item/303", "셋째", "i=303&amp;r=55"},
-      {"/wow/ko/item/404", "넷째", "i=404&amp;re=150"},  // its re= is not 303's
+      {"/wow/ko/item/404", "넷째", "i=404&amp;re=150"},
   };
   ServeCharacter(character);
   for (const char* id : {"101", "303", "404"}) ServeItem(id, "x", "머리", {});
-  ASSERT_TRUE(Read());
-  const std::vector<ArmoryItem>& items = _c._armory_item_vect;
-  ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0]._link, u"/wow/ko/item/101");
-  EXPECT_EQ(items[0]._name, u"첫째");
-  EXPECT_EQ(items[0]._item_id, 101);
-  EXPECT_EQ(items[0]._reforge_id, 140);
-  EXPECT_EQ(items[0]._random_enchant, -123);
-  EXPECT_EQ(items[1]._item_id, 303);
-  EXPECT_EQ(items[1]._random_enchant, 55);
-  EXPECT_EQ(items[1]._reforge_id, 0);
-  EXPECT_EQ(items[2]._random_enchant, 0);
-  EXPECT_EQ(items[2]._reforge_id, 150);
+  const std::optional<Character> read = Read();
+  ASSERT_TRUE(read);
+  const std::vector<std::string> requests = _armory.Requests();
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + 2, requests.end()),
+            (std::vector<std::string>{"/wow/ko/item/101", "/wow/ko/item/303", "/wow/ko/item/404"}));
   // Items without stats are dropped from the equipment.
-  EXPECT_TRUE(_c._equipment_vect.empty());
-  EXPECT_EQ(_c._cap_exp, 781.0f);
+  EXPECT_TRUE(read->items.empty());
+  EXPECT_EQ(read->caps.exp, 781.0f);
 }
 
 // Ratings and items count only between the inventory marker and the
 // middle marker; the same markers stand before and after it here.
 TEST_F(ReadArmoryTest, OnlyTheInventoryStretchIsRead) {
-  Character character;
+  PageCharacter character;
   character.extra = "<script>var old = {\"hitRating\": 999, \"expertiseRating\": 888};</script>\n" +
                     armory_pages::SlotHtml("50", {"/wow/ko/item/50", "앞", "i=50&amp;re=120"});
   character.slots = {{"/wow/ko/item/1", "안", "i=1"}};
   character.trailer = armory_pages::SlotHtml("60", {"/wow/ko/item/60", "뒤", "i=60"});
   ServeCharacter(character);
-  ASSERT_TRUE(Read());
-  ASSERT_EQ(_c._armory_item_vect.size(), 1u);
-  EXPECT_EQ(_c._armory_item_vect[0]._item_id, 1);
-  EXPECT_EQ(_c._current_hit, 1329.0f);
-  EXPECT_EQ(_c._current_exp, 301.0f);
+  const std::optional<Character> read = Read();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(_armory.Requests().size(), 3u);
+  EXPECT_EQ(_armory.Requests()[2], "/wow/ko/item/1");
+  EXPECT_EQ(read->ratings.hit, 1329.0f);
+  EXPECT_EQ(read->ratings.exp, 301.0f);
 }
 
 // What the cache decides: an entry without a random enchantment fits every
@@ -233,7 +242,7 @@ TEST_F(ReadArmoryTest, CacheEntries) {
     const char* name;
     bool loaded;
     std::vector<CachedItem> cache;
-    std::string gear_type;
+    std::string label;
     bool page_requested;
     float cap_exp;
   };
@@ -254,25 +263,26 @@ TEST_F(ReadArmoryTest, CacheEntries) {
     SCOPED_TRACE(c.name);
     StandInArmory armory;
     setenv("http_proxy", armory.ProxyUrl().c_str(), 1);
-    Character character;  // human: swords and maces
+    PageCharacter character;  // human: swords and maces
     character.slots = {{"/wow/ko/item/4", "목걸이", "i=4&amp;r=-7"}};
     armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
     armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
     armory.Serve("/wow/ko/item/4", Utf8Page(armory_pages::ItemPage("목걸이", "페이지", {"치명타 <span>30</span>"})));
-    ReforgeCalculator calculator;
-    calculator._cache_loaded = c.loaded;
-    calculator._cached_item_vect = c.cache;
-    ASSERT_TRUE(calculator.ReadArmory(std::string(kArmoryHost) + kCharacterPath));
-    ASSERT_EQ(calculator._equipment_vect.size(), 1u);
-    EXPECT_EQ(calculator._equipment_vect[0]._gear_type, c.gear_type);
+    const std::optional<Character> read = Read(kAddress, c.loaded ? &c.cache : nullptr);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->items.size(), 1u);
+    EXPECT_EQ(read->items[0].label, c.label);
+    EXPECT_EQ(read->used_cached_items.size(), c.page_requested ? 0u : 1u);
     const std::vector<std::string> requests = armory.Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "/wow/ko/item/4"), c.page_requested ? 1 : 0);
-    EXPECT_EQ(calculator._cap_exp, c.cap_exp);
+    EXPECT_EQ(read->caps.exp, c.cap_exp);
   }
 }
 
+// Stats stay as the page or the cache gives them; the worn reforge is the
+// one the list names, where the item has its source.
 TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
-  Character character;  // human: swords and maces
+  PageCharacter character;  // human: swords and maces
   character.slots = {
       {"/wow/ko/item/1", "투구", "i=1&amp;re=140"},             // hit -> mastery
       {"/wow/ko/item/2", "허리띠", "i=2&amp;re=140"},           // no hit: stays unreforged
@@ -288,66 +298,71 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   ServeItem("3", "칼", "도검", {"숙련도 <span>50</span>"});
   ServeItem("5", "망치", "둔기", {"가속도 <span>77</span>", "가속도 <span>11</span>"});
   ServeItem("6", "반지", "손가락", {"특화도 12345<span>50</span>"});  // "<span>" at 9: still read
-  _c._cache_loaded = true;
-  CachedItem other{4, 8, "목", {{STAT_MAS, 1}}};
-  CachedItem necklace{4, -7, "목", {{STAT_SPI, 100}, {STAT_CRI, 30}}};
-  CachedItem cloak{7, 0, "등", {{STAT_SPI, 50}, {STAT_CRI, 20}}};
-  _c._cached_item_vect = {other, necklace, cloak};
-  ASSERT_TRUE(Read());
+  const CachedItem other{4, 8, "목", {{STAT_MAS, 1}}};
+  const CachedItem necklace{4, -7, "목", {{STAT_SPI, 100}, {STAT_CRI, 30}}};
+  const CachedItem cloak{7, 0, "등", {{STAT_SPI, 50}, {STAT_CRI, 20}}};
+  const std::vector<CachedItem> cache = {other, necklace, cloak};
+  const std::optional<Character> read = Read(kAddress, &cache);
+  ASSERT_TRUE(read);
 
-  ASSERT_EQ(_c._equipment_vect.size(), 7u);
-  const Equipment& helm = _c._equipment_vect[0];
-  EXPECT_EQ(helm._gear_type, "머리");
-  ASSERT_EQ(helm._stat_vect.size(), 2u);  // hit 99 -> 60, mastery 39 added
-  EXPECT_EQ(helm._stat_vect[0].value, 60.0f);
-  EXPECT_EQ(helm._stat_vect[1].type, STAT_MAS);
-  EXPECT_EQ(helm._stat_vect[1].value, 39.0f);
-  EXPECT_TRUE(helm._reforge);
-  EXPECT_EQ(helm._src_pos, -1);
-  const Equipment& belt = _c._equipment_vect[1];
-  ASSERT_EQ(belt._stat_vect.size(), 1u);  // "<span>" ten characters on gives nothing
-  EXPECT_FALSE(belt._reforge);
-  EXPECT_EQ(_c._equipment_vect[2]._gear_type, "도검");
-  EXPECT_FALSE(_c._equipment_vect[2]._reforge);
-  const Equipment& necklace_worn = _c._equipment_vect[3];
-  EXPECT_EQ(necklace_worn._gear_type, "목");
-  ASSERT_EQ(necklace_worn._stat_vect.size(), 3u);  // spirit 100 -> 60, dodge 40
-  EXPECT_EQ(necklace_worn._stat_vect[2].type, STAT_DOD);
-  EXPECT_EQ(_c._equipment_vect[4]._stat_vect.size(), 2u);  // two lines of one stat
-  const Equipment& ring = _c._equipment_vect[5];
-  ASSERT_EQ(ring._stat_vect.size(), 2u);
-  EXPECT_EQ(ring._stat_vect[0].value, 30.0f);
-  EXPECT_EQ(ring._stat_vect[1].type, STAT_EXP);
-  EXPECT_EQ(ring._stat_vect[1].value, 20.0f);
-  const Equipment& cloak_worn = _c._equipment_vect[6];
-  ASSERT_EQ(cloak_worn._stat_vect.size(), 2u);
-  EXPECT_EQ(cloak_worn._stat_vect[0].value, 50.0f);
-  EXPECT_FALSE(cloak_worn._reforge);
-  EXPECT_EQ(_c._used_cached_item_vect.size(), 2u);
-  EXPECT_EQ(_c._used_cached_item_vect[0].random_enchant, -7);
-  EXPECT_TRUE(_c._racial_weapon_equipped);  // the sword, or the mace
-  EXPECT_EQ(_c._cap_exp, 691.0f);
+  ASSERT_EQ(read->items.size(), 7u);
+  const Item& helm = read->items[0];
+  EXPECT_EQ(helm.label, "머리");
+  ASSERT_EQ(helm.stats.size(), 1u);  // hit 99, worn as hit 60 and mastery 39
+  EXPECT_EQ(helm.stats[0].value, 99.0f);
+  EXPECT_EQ(helm.worn, (Reforge{STAT_HIT, STAT_MAS}));
+  EXPECT_EQ(ReforgedStats(helm.stats, helm.worn)[STAT_HIT], 60.0f);
+  EXPECT_EQ(ReforgedStats(helm.stats, helm.worn)[STAT_MAS], 39.0f);
+  const Item& belt = read->items[1];
+  ASSERT_EQ(belt.stats.size(), 1u);  // "<span>" ten characters on gives nothing
+  EXPECT_FALSE(belt.worn);
+  EXPECT_EQ(read->items[2].label, "도검");
+  EXPECT_FALSE(read->items[2].worn);
+  const Item& necklace_worn = read->items[3];
+  EXPECT_EQ(necklace_worn.label, "목");
+  ASSERT_EQ(necklace_worn.stats.size(), 2u);  // spirit 100, worn as spirit 60 and dodge 40
+  EXPECT_EQ(necklace_worn.stats[0].value, 100.0f);
+  EXPECT_EQ(necklace_worn.worn, (Reforge{STAT_SPI, STAT_DOD}));
+  EXPECT_EQ(ReforgedStats(necklace_worn.stats, necklace_worn.worn)[STAT_DOD], 40.0f);
+  EXPECT_EQ(read->items[4].stats.size(), 2u);  // two lines of one stat
+  EXPECT_FALSE(read->items[4].worn);
+  const Item& ring = read->items[5];
+  ASSERT_EQ(ring.stats.size(), 1u);
+  EXPECT_EQ(ring.stats[0].value, 50.0f);
+  EXPECT_EQ(ring.worn, (Reforge{STAT_MAS, STAT_EXP}));
+  EXPECT_EQ(ReforgedStats(ring.stats, ring.worn)[STAT_MAS], 30.0f);
+  EXPECT_EQ(ReforgedStats(ring.stats, ring.worn)[STAT_EXP], 20.0f);
+  const Item& cloak_worn = read->items[6];
+  ASSERT_EQ(cloak_worn.stats.size(), 2u);
+  EXPECT_EQ(cloak_worn.stats[0].value, 50.0f);
+  EXPECT_FALSE(cloak_worn.worn);
+  ASSERT_EQ(read->used_cached_items.size(), 2u);
+  EXPECT_EQ(read->used_cached_items[0].random_enchant, -7);
+  EXPECT_EQ(read->used_cached_items[1].item_id, 7);
+  EXPECT_TRUE(read->racial_weapon_equipped);  // the sword, or the mace
+  EXPECT_EQ(read->caps.exp, 691.0f);
   for (const std::string& request : _armory.Requests()) EXPECT_NE(request, "/wow/ko/item/4");
 }
 
 TEST_F(ReadArmoryTest, WeaponLabelMustMatchExactly) {
-  Character character;
+  PageCharacter character;
   character.race = "노움";  // daggers and swords
   character.slots = {{"/wow/ko/item/9", "단검이름", "i=9"}};
   ServeCharacter(character);
   ServeItem("9", "단검이름", "한손 단검", {"치명타 <span>40</span>"});
-  ASSERT_TRUE(Read());
-  EXPECT_FALSE(_c._racial_weapon_equipped);
-  EXPECT_EQ(_c._cap_exp, 781.0f);
+  const std::optional<Character> read = Read();
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->racial_weapon_equipped);
+  EXPECT_EQ(read->caps.exp, 781.0f);
 }
 
 TEST_F(ReadArmoryTest, ItemPageRequestFailure) {
-  Character character;
+  PageCharacter character;
   character.slots = {{"/wow/ko/item/1", "투구", "i=1"}};
   ServeCharacter(character);
   _armory.Serve("/wow/ko/item/1", {200, "part", StandInArmory::NEVER_FINISHES});
   EXPECT_FALSE(Read());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"전투정보실 요청 실패"}));
+  EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"전투정보실 요청 실패"}));
 }
 
 }  // namespace

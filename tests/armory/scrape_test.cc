@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
+#include "support/armory_pages.h"
+
 namespace {
 
 // A missing marker leaves the value out, so that ReadArmory keeps what the
@@ -21,29 +24,93 @@ TEST(ScrapeTest, MissingMarkersGiveNothing) {
   EXPECT_FALSE(five.caps);  // only 0 to 3 points give caps
 }
 
+std::u16string PageText(const std::string& cp949) { return platform::Utf8ToUtf16(platform::Cp949ToUtf8(cp949)); }
+
+TEST(ScrapeTest, ItemListFromTheInventory) {
+  armory_pages::Character character;
+  character.slots = {
+      {"/wow/ko/item/101", "첫째", "i=101&amp;re=140&amp;r=-123"},
+      {"/wow/ko/item/202", "둘째", ""},  // no item data: skipped
+      {"/wow/ko/item/303", "셋째", "i=303&amp;r=55"},
+      {"/wow/ko/item/404", "넷째", "i=404&amp;re=150"},  // its re= is not 303's
+  };
+  const std::vector<ArmoryItem> items = ReadCharacter(PageText(armory_pages::CharacterPage(character))).items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].link, u"/wow/ko/item/101");
+  EXPECT_EQ(items[0].name, u"첫째");
+  EXPECT_EQ(items[0].item_id, 101);
+  EXPECT_EQ(items[0].reforge_id, 140);
+  EXPECT_EQ(items[0].random_enchant, -123);
+  EXPECT_EQ(items[1].item_id, 303);
+  EXPECT_EQ(items[1].random_enchant, 55);
+  EXPECT_EQ(items[1].reforge_id, 0);
+  EXPECT_EQ(items[2].random_enchant, 0);
+  EXPECT_EQ(items[2].reforge_id, 150);
+}
+
+// Ratings and items count only between the inventory marker and the
+// middle marker; the same markers stand before and after it here.
+TEST(ScrapeTest, OnlyTheInventoryStretchIsRead) {
+  armory_pages::Character character;
+  character.extra = "<script>var old = {\"hitRating\": 999, \"expertiseRating\": 888};</script>\n" +
+                    armory_pages::SlotHtml("50", {"/wow/ko/item/50", "앞", "i=50&amp;re=120"});
+  character.slots = {{"/wow/ko/item/1", "안", "i=1"}};
+  character.trailer = armory_pages::SlotHtml("60", {"/wow/ko/item/60", "뒤", "i=60"});
+  const CharacterSheet sheet = ReadCharacter(PageText(armory_pages::CharacterPage(character)));
+  ASSERT_EQ(sheet.items.size(), 1u);
+  EXPECT_EQ(sheet.items[0].item_id, 1);
+  EXPECT_EQ(sheet.hit, 1329.0f);
+  EXPECT_EQ(sheet.expertise, 301.0f);
+}
+
+TEST(ScrapeTest, ReforgeIds) {
+  struct Case {
+    int32_t id;
+    std::optional<Reforge> reforge;
+  };
+  const std::vector<Case> cases = {
+      {0, std::nullopt},
+      {112, std::nullopt},
+      {113, Reforge{STAT_SPI, STAT_DOD}},  // the first source's first target
+      {119, Reforge{STAT_SPI, STAT_MAS}},
+      {120, Reforge{STAT_DOD, STAT_SPI}},  // a target below the source
+      {121, Reforge{STAT_DOD, STAT_PAR}},  // ... and the next one above it
+      {140, Reforge{STAT_HIT, STAT_MAS}},
+      {147, Reforge{STAT_CRI, STAT_MAS}},
+      {154, Reforge{STAT_HAS, STAT_MAS}},
+      {158, Reforge{STAT_EXP, STAT_HIT}},
+      {168, Reforge{STAT_MAS, STAT_EXP}},
+      {169, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(ReforgeOfId(c.id), c.reforge);
+  }
+}
+
 TEST(ScrapeTest, TalentGroups) {
-  const std::string address = "host/wow/ko/character/realm/name/advanced";
+  const std::string path = "/wow/ko/character/realm/name/advanced";
   struct Case {
     const char* name;
     std::u16string page;
-    std::optional<std::string> talent_address;
+    std::optional<std::string> talent_path;
     std::optional<int32_t> tree;
   };
   const std::vector<Case> cases = {
       {"none active", u"<a href=\"/talent/primary\"><span class=\"name\">암살</span></a>", std::nullopt, std::nullopt},
       {"active, unknown name", u"<a href=\"/talent/primary\" class=\"active\"><span class=\"name\">무엇</span></a>",
-       "host/wow/ko/character/realm/name/talent/primary", std::nullopt},
+       "/wow/ko/character/realm/name/talent/primary", std::nullopt},
       {"active without a name", u"<a href=\"/talent/secondary\" class=\"active\"></a>",
-       "host/wow/ko/character/realm/name/talent/secondary", std::nullopt},
+       "/wow/ko/character/realm/name/talent/secondary", std::nullopt},
       {"both active: the secondary's link, the primary's tree when the secondary's is unknown",
        u"<a href=\"/talent/primary\" class=\"active\"><span class=\"name\">잠행</span></a>"
        u"<a href=\"/talent/secondary\" class=\"active\"><span class=\"name\">?</span></a>",
-       "host/wow/ko/character/realm/name/talent/secondary", SPEC_SUBTLETY},
+       "/wow/ko/character/realm/name/talent/secondary", SPEC_SUBTLETY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ActiveTalents talents = ReadTalentGroups(c.page, address);
-    EXPECT_EQ(talents.talent_address, c.talent_address);
+    const ActiveTalents talents = ReadTalentGroups(c.page, path);
+    EXPECT_EQ(talents.talent_path, c.talent_path);
     EXPECT_EQ(talents.tree, c.tree);
   }
 }

@@ -114,6 +114,25 @@ TEST_F(EasyModeTest, FullRunEqualsTheSameEquipmentInAdvancedMode) {
   EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt"), ReadToolFile(advanced.path() / "output.txt"));
 }
 
+// The page's amounts, worn with haste -> mastery, are crit 60, haste 60 and
+// mastery 40, which crit 100 -> mastery 40 would also give. The plan is
+// made for the item worn: with mastery 2, crit 1.1 and haste 1 its best
+// is the reforge worn now, 66 + 60 + 80 = 206 (crit -> mastery: 39.6 + 100
+// + 48). Taken as crit 100 and haste 60 it would keep crit -> mastery.
+TEST_F(EasyModeTest, WornReforgeIsTheOneThePageNames) {
+  _character.slots = {{"/wow/ko/item/55", "두 갈래 두건", "i=55&amp;re=154"}};  // haste -> mastery
+  Serve();
+  _armory.Serve("/wow/ko/item/55", Utf8Page(armory_pages::ItemPage(
+                                       "두 갈래 두건", "머리", {"치명타 <span>60</span>", "가속도 <span>100</span>"})));
+  _dir.Write("setting/ep.txt",
+             "STAT_WEIGHT_TYPE = ASSASSINATION\nSTAT_WEIGHT_MAS = 2\nSTAT_WEIGHT_HAS = 1\nSTAT_WEIGHT_CRI = 1.1\n");
+  const ToolRun run = Run();
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt"), U8("머리      가속 -> 특화\n"));
+  EXPECT_EQ(PlanAndResult(run.output), U8("----------------------\n머리      가속 -> 특화\n----------------------\n"
+                                          "최대 EP : 206.00 ( 기존 206.00 +0.00, 적중 : 1300, 숙련 : 250 )\n"));
+}
+
 TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;

@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string page = platform::Utf8ToUtf16(bytes);
 
   CharacterPageProblem(page);
-  ReadTalentGroups(page, "armory.korea.example/wow/ko/character/realm/name/advanced");
+  ReadTalentGroups(page, "/wow/ko/character/realm/name/advanced");
   ReadPrecision(page);
   // The item pass as ReadArmory makes it, the page standing for every
   // item page.
   const CharacterSheet sheet = ReadCharacter(page);
   for (size_t i = 0; i < sheet.items.size() && i < 32; ++i) {
-    ItemPageLabel(page, sheet.items[i]._name);
+    ItemPageLabel(page, sheet.items[i].name);
     ItemPageEffects(page);
   }
   // The same bytes as an armory address.

@@ -22,7 +22,7 @@ class HttpClientTest : public ::testing::Test {
   void TearDown() override { unsetenv("http_proxy"); }
 
   StandInArmory _armory;
-  platform::CHttpClientEx _client;
+  platform::HttpClient _client;
 };
 
 TEST_F(HttpClientTest, PagesOnOneConnection) {
@@ -143,7 +143,7 @@ TEST_F(HttpClientTest, EndlessBodiesAreCut) {
     const uint32_t start = platform::MillisecondClock();
     std::u16string page;
     ASSERT_TRUE(_client.GetPage(path, page));
-    EXPECT_EQ(page.size(), platform::CHttpClientEx::kMaxBodyBytes);
+    EXPECT_EQ(page.size(), platform::HttpClient::kMaxBodyBytes);
     EXPECT_LT(platform::MillisecondClock() - start, 20000u);
   }
 }
@@ -172,7 +172,7 @@ TEST_F(HttpClientTest, SlowPagesEndAtTheirTimeLimit) {
 
 TEST(HttpClientNoServerTest, NothingListeningFails) {
   setenv("http_proxy", "http://127.0.0.1:9", 1);
-  platform::CHttpClientEx client;
+  platform::HttpClient client;
   ASSERT_TRUE(client.Connect("armory.korea.example", 80));
   std::u16string page;
   EXPECT_FALSE(client.GetPage("/", page));

@@ -1,0 +1,39 @@
+#ifndef REFORGE_ARMORY_READ_ARMORY_H_
+#define REFORGE_ARMORY_READ_ARMORY_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/character.h"
+#include "core/item.h"
+#include "core/reporter.h"
+
+// Reads the character of easy mode from the web armory: its character page
+// at `address`, the talent page of its active group and the page of every
+// listed item that the cache does not stand in for, through one client.
+//
+// `address`: the normalised address of armory.txt (host and path of the
+// character page, ending in "/advanced"; a leading "http://" is allowed).
+// `cache`: the entries of setting/cache.txt, searched in order for each
+// listed item (same item number, and the same random enchantment or 0);
+// null when no cache was loaded. Not kept.
+// `caps`, `ratings`: the settings' values, which stand where a page says
+// nothing: the hit caps when the talent page gives no precision of 0 to 3
+// points, hit and expertise when the character page gives none.
+// `caps.exp` is not read: the expertise cap is 691 with a weapon of the
+// race's kinds equipped, else 781.
+//
+// The character's items are those with at least one stat, in list order,
+// with the label and the stats of the item page (or of the cache entry) as
+// they stand, and as worn reforge the one the list names when the item has
+// that reforge's source stat. Whether a talent tree is active (SPEC_NONE)
+// is left to the caller.
+//
+// Empty, after reporting why through `reporter` (a connection that fails,
+// a request that fails, a character page that names a problem), when no
+// character can be read; an address without a host ends it silently.
+std::optional<Character> ReadArmory(const std::string& address, const std::vector<CachedItem>* cache, const Caps& caps,
+                                    const Ratings& ratings, Reporter& reporter);
+
+#endif  // REFORGE_ARMORY_READ_ARMORY_H_
