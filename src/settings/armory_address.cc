@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "armory/armory_host.h"
+#include "core/armory_host.h"
 #include "settings/setting_problem.h"
 #include "settings/settings_file.h"
 #include "settings/text_encoding.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "armory/armory_host.h"
+#include "core/armory_host.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"
 #include "support/recording_reporter.h"

@@ -2,8 +2,7 @@
 
 #include <functional>
 
-#include "armory/armory_host.h"
-#include "core/reforge_calculator.h"
+#include "core/armory_host.h"
 #include "e2e/run_tool.h"
 #include "platform/clock.h"
 #include "platform/text.h"

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/reforge_calculator.h"
 #include "core/reporter.h"
+#include "optimizer/evaluate.h"
+#include "optimizer/prepare_search.h"
+#include "optimizer/search.h"
 #include "settings/advanced_option.h"
 #include "settings/armory_address.h"
 #include "settings/cache_file.h"
@@ -58,27 +60,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.SetBlockKey("");
     reader.CheckKeys();
   }
-  ReadAdvancedOptions(file, reporter);
+  const std::optional<Settings> settings = ReadAdvancedOptions(file, reporter);
   ReadCache(file, reporter);
   ReadWeightSets(file, reporter);
   ReadArmoryAddress(file, reporter);
-  ReforgeCalculator calculator;
-  if (calculator.LoadAdvancedOption(file) && calculator._equipment_vect.size() <= 6) {
-    calculator.PrepareSearch();
-    if (calculator._case_count <= 4096) {
-      const BestRecord seed = calculator.GetBestRecord();
-      const bool seed_is_worn = calculator._best_is_worn;
-      for (uint64_t i = 0; i < calculator._case_count; ++i) calculator.Evaluate(i);
-      // And the search, on one worker, from the same seed: it must end
-      // with the record that every index gave.
-      const BestRecord looped = calculator.GetBestRecord();
-      calculator.SetBestRecord(seed, seed_is_worn);
-      calculator._thread_count = 1;
-      if (calculator.Search() && !(calculator.GetBestRecord() == looped)) __builtin_trap();
+  if (settings && settings->items.size() <= 6) {
+    Character character;
+    character.caps = settings->caps;
+    character.ratings = settings->ratings;
+    character.items = settings->items;
+    const std::optional<SearchSpace> space =
+        PrepareSearch(character, settings->weights, settings->use_full_search, reporter);
+    if (space && space->count <= 4096) {
+      // Every index from the worn reforges on, and the search on one
+      // worker: it must end with the record that every index gave.
+      RunRecord looped(space->worn);
+      for (CombinationIndex i = 0; i < space->count; ++i) looped.Merge(ScoreIndex(*space, i));
+      SearchOptions options;
+      const std::optional<SearchResult> result = Search(*space, options, reporter);
+      if (result && !(result->record == looped.Record() && result->is_worn == looped.IsWorn())) __builtin_trap();
     }
   }
-  calculator.LoadCache(file);
-  calculator.LoadWeight(file);
-  calculator.LoadArmoryAddress(file);
   return 0;
 }

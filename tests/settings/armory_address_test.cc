@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "armory/armory_host.h"
+#include "core/armory_host.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/console_sinks.h"
+#include "app/console_reporter.h"
 #include "support/recording_console.h"
 #include "support/recording_reporter.h"
 
@@ -36,7 +36,7 @@ TEST(SettingProblemTest, MessagesByKind) {
     SCOPED_TRACE(c.shown);
     RecordingConsole console(false);
     if (const std::optional<std::string> message = SettingProblemMessage(c.problem, "K")) {
-      PrintErrorTo(console, *message);
+      ConsoleReporter(console).Error(*message);
     }
     EXPECT_EQ(console.Text(), c.shown);
     EXPECT_EQ(std::count(console.events.begin(), console.events.end(), "key"), c.shown.empty() ? 0 : 1);

@@ -1,3 +1,3 @@
-#include "armory/armory_host.h"
+#include "core/armory_host.h"
 
 const char* const kArmoryHost = REFORGE_ARMORY_HOST;
