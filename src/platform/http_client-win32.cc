@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/event.h"
 #include "platform/http_client.h"
 #include "platform/text.h"
 
@@ -33,6 +32,22 @@ class InternetHandle {
 
  private:
   HINTERNET _handle = nullptr;
+};
+
+// One manual-reset event, closed when it goes.
+class EventHandle {
+ public:
+  EventHandle() : _handle(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  EventHandle(const EventHandle&) = delete;
+  EventHandle& operator=(const EventHandle&) = delete;
+  ~EventHandle() {
+    if (_handle) CloseHandle(_handle);
+  }
+  HANDLE get() const { return _handle; }
+  explicit operator bool() const { return _handle != nullptr; }
+
+ private:
+  const HANDLE _handle;
 };
 
 // The host and the request paths are ASCII (IsHostName, RequestPath); the
@@ -66,8 +81,15 @@ void SetTimeouts(HINTERNET handle) {
 struct Transfer {
   explicit Transfer(HINTERNET opened) { request.Reset(opened); }
 
+  // Wakes the caller.
+  void Finish() { SetEvent(done.get()); }
+  // Whether the transfer finished within `milliseconds`.
+  bool WaitFor(uint32_t milliseconds) { return WaitForSingleObject(done.get(), milliseconds) == WAIT_OBJECT_0; }
+
   InternetHandle request;
-  Event done{Event::MANUAL_RESET};
+  // Set once the results are in (a manual-reset event: a wait without
+  // <chrono>, whose literals a CP949 build cannot hold).
+  EventHandle done;
   // Results, read by the caller only after `done`.
   bool sent = false;
   bool read_ok = false;
@@ -113,7 +135,7 @@ void RunTransfer(Transfer& t) {
       ReadBody(t);
     }
   }
-  t.done.Set();
+  t.Finish();
 }
 
 // Starts `transfer` on a thread of its own that shares it. False when no
@@ -226,8 +248,8 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
     if (!request) return false;
     SetTimeouts(request);
     const std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>(request);
-    if (!transfer->done.IsValid() || !StartTransfer(transfer)) return false;
-    if (!transfer->done.Wait(kPageTimeoutMs - elapsed)) {
+    if (!transfer->done || !StartTransfer(transfer)) return false;
+    if (!transfer->WaitFor(kPageTimeoutMs - elapsed)) {
       // The thread still uses the request, and through it the session:
       // both are left to it, and the next page opens a new session.
       _native->connect.Release();
