@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -13,8 +14,13 @@ namespace {
 struct WorkQueue {
   // The first unit no worker has claimed yet.
   std::atomic<uint64_t> next{0};
-  // Combinations (or units) decided so far, for the progress display.
-  std::atomic<uint64_t> decided{0};
+  // Guards `decided` and the calls to the progress sink, so that the sink
+  // sees the counts in the order they grow: a worker that counted first
+  // and reported last would otherwise hide a percentage behind a later
+  // one. Taken once per block.
+  std::mutex progress_lock;
+  // Combinations (or units) decided so far.
+  uint64_t decided = 0;
 };
 
 // Units claimed at once: large enough that claiming and progress cost
@@ -37,9 +43,9 @@ void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const Sear
     if (begin >= units) return;
     const uint64_t end = std::min(units, begin + block);
     engine.SearchUnits(begin, end, best);
-    const uint64_t decided = (end - begin) * scale;
-    const uint64_t done = queue.decided.fetch_add(decided) + decided;
-    if (progress) progress(done, total);
+    const std::lock_guard<std::mutex> hold(queue.progress_lock);
+    queue.decided += (end - begin) * scale;
+    if (progress) progress(queue.decided, total);
   }
 }
 

@@ -8,8 +8,8 @@
 #include "optimizer/option_list.h"
 #include "optimizer/search_engine.h"
 
-// Told `done` of `total` after every block of units; called from every
-// worker at once, so it must be thread-safe.
+// Told `done` of `total` after every block of units, from whichever worker
+// ended the block, one call at a time and with `done` growing.
 using SearchProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 // Searches every unit of `engine` on `threads` workers (std::thread), each

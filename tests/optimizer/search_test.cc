@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <mutex>
@@ -203,21 +204,34 @@ TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
   setup.character.items.assign(8, MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each
   const SearchSpace space = setup.Prepare();
   ASSERT_EQ(space.count, 1679616u);
+  for (const bool exhaustive : {false, true}) {
+  SCOPED_TRACE(exhaustive ? "kernel" : "exact search");
   RecordingConsole console(/*has_cursor=*/false);
   ProgressDisplay display(console);
-  std::atomic<uint64_t> last{0};
-  Searched(space, 8, 0, false, [&](uint64_t done, uint64_t total) {
+  // The counts as the sink sees them: one call at a time, each higher than
+  // the one before. A worker that counted first but told it last would
+  // hide a percentage behind a later one.
+  std::vector<uint64_t> seen;
+  std::atomic<bool> inside{false};
+  bool overlapped = false;
+  Searched(space, 8, 0, exhaustive, [&](uint64_t done, uint64_t total) {
+    if (inside.exchange(true)) overlapped = true;
     display.Show(done, total);
-    uint64_t seen = last.load();
-    while (done > seen && !last.compare_exchange_weak(seen, done)) {
-    }
+    seen.push_back(done);
+    inside = false;
   });
+  EXPECT_FALSE(overlapped);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  ASSERT_FALSE(seen.empty());
+  const uint64_t last = seen.back();
   // Progress moves by less than one percent at a time, so every percent
   // from 0 to 100 shows, once, in order.
   std::string expected;
   for (int p = 0; p <= 100; ++p) expected += "진행율 : " + std::to_string(p) + "%\n";
   EXPECT_EQ(console.Text(), expected);
-  EXPECT_EQ(last.load(), space.count);
+  EXPECT_EQ(last, space.count);
+  }
 }
 
 // Tenths do not add exactly in float: (0.1 + 0.1) + 0.5 and 0.1 + (0.1 +
