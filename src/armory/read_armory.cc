@@ -88,6 +88,10 @@ std::optional<Character> ReadArmory(const std::string& address, const std::vecto
                                     const Ratings& ratings, Reporter& reporter) {
   const ArmoryAddress split = SplitArmoryAddress(address);
   if (split.host.empty()) return std::nullopt;
+  if (const std::optional<std::string> problem = platform::HttpClient::Unavailable()) {
+    reporter.Error(*problem);
+    return std::nullopt;
+  }
   platform::HttpClient client;
   if (!client.Connect(split.host, kHttpPort)) {
     reporter.Error("인터넷 접속 실패");

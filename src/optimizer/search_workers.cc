@@ -29,8 +29,8 @@ struct WorkQueue {
 uint64_t BlockSize(uint64_t units) { return std::clamp<uint64_t>(units / 1024, 1, 1u << 16); }
 
 // One worker's loop: blocks of units until none is left.
-void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const SearchProgress& progress,
-                  WorkQueue& queue, BestRecord& best) {
+void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const SearchProgress& progress, WorkQueue& queue,
+                  BestRecord& best) {
   const uint64_t units = engine.UnitCount();
   const uint64_t block = BlockSize(units);
   // Progress counts combinations decided where their count fits 64 bits,

@@ -1,5 +1,12 @@
+// libcurl is loaded when the first client is made, not when the tool
+// starts: advanced mode never makes a request, and the library with the
+// ones it pulls in costs several milliseconds to load. Its header gives the
+// types and constants; the functions come from the library by name.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -9,10 +16,45 @@
 namespace platform {
 namespace {
 
-// libcurl wants one global initialisation before any handle.
-void InitialiseCurlOnce() {
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)initialised;
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The functions of libcurl that the client calls.
+struct Curl {
+  CURLcode (*global_init)(long flags);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL* curl, CURLoption option, ...);
+  CURLcode (*easy_perform)(CURL* curl);
+  CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...);
+  void (*easy_cleanup)(CURL* curl);
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library, loaded and initialised once for the process (it stays
+// loaded until the process ends, as libcurl wants); empty when it cannot
+// be loaded or lacks a function.
+std::optional<Curl> LoadCurl() {
+  void* const library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!library) return std::nullopt;
+  Curl curl{};
+  const bool resolved = Resolve(library, "curl_global_init", curl.global_init) &&
+                        Resolve(library, "curl_easy_init", curl.easy_init) &&
+                        Resolve(library, "curl_easy_setopt", curl.easy_setopt) &&
+                        Resolve(library, "curl_easy_perform", curl.easy_perform) &&
+                        Resolve(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+                        Resolve(library, "curl_easy_cleanup", curl.easy_cleanup);
+  // libcurl wants one global initialisation before any handle.
+  if (!resolved || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
+  return curl;
+}
+
+const std::optional<Curl>& CurlLibrary() {
+  static const std::optional<Curl> curl = LoadCurl();
+  return curl;
 }
 
 struct Body {
@@ -41,25 +83,31 @@ struct HttpClient::Native {
   uint16_t port = 80;
 };
 
-HttpClient::HttpClient() : _native(std::make_unique<Native>()) { InitialiseCurlOnce(); }
+HttpClient::HttpClient() : _native(std::make_unique<Native>()) {}
+
+std::optional<std::string> HttpClient::Unavailable() {
+  if (CurlLibrary()) return std::nullopt;
+  return std::string("HTTP 라이브러리 ") + kCurlLibrary + "를 불러올 수 없습니다. libcurl4 꾸러미를 설치해 주세요.";
+}
 
 HttpClient::~HttpClient() { Close(); }
 
 bool HttpClient::Connect(const std::string& host, uint16_t port) {
   Close();
-  if (!IsHostName(host)) return false;
-  CURL* const curl = curl_easy_init();
+  if (!IsHostName(host) || !CurlLibrary()) return false;
+  const Curl& library = *CurlLibrary();
+  CURL* const curl = library.easy_init();
   if (!curl) return false;
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
+  library.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
   // A transfer that moves nothing for the receive time-out ends.
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kReceiveTimeoutMs / 1000));
+  library.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  library.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kReceiveTimeoutMs / 1000));
   // Redirects are checked and followed by GetPage itself.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Unknown");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+  library.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  library.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  library.easy_setopt(curl, CURLOPT_USERAGENT, "Unknown");
+  library.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  library.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
   _native->curl = curl;
   _native->host = Cp949ToUtf8(host);
   _native->port = port;
@@ -69,6 +117,7 @@ bool HttpClient::Connect(const std::string& host, uint16_t port) {
 bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
   if (!_native->curl) return false;
   CURL* const curl = _native->curl;
+  const Curl& library = *CurlLibrary();
   const uint32_t start = MillisecondClock();
   std::string url = "http://" + _native->host + ":" + std::to_string(_native->port) + RequestPath(path);
   bool secure = false;
@@ -76,16 +125,16 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
     const uint32_t elapsed = MillisecondClock() - start;
     if (elapsed >= kPageTimeoutMs) return false;
     Body body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kPageTimeoutMs - elapsed));
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    library.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    library.easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    library.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kPageTimeoutMs - elapsed));
+    const CURLcode result = library.easy_perform(curl);
+    library.easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body.cut)) return false;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    library.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;
-    if (status >= 300 && status < 400 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+    if (status >= 300 && status < 400 && library.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location) {
       RedirectTarget target;
       if (redirects >= kMaxRedirects || !AcceptRedirect(location, _native->host, secure, target)) return false;
@@ -101,7 +150,7 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
 }
 
 void HttpClient::Close() {
-  if (_native->curl) curl_easy_cleanup(_native->curl);
+  if (_native->curl) CurlLibrary()->easy_cleanup(_native->curl);
   _native->curl = nullptr;
 }
 

@@ -211,6 +211,9 @@ struct HttpClient::Native {
     return handle.get();
   }
 };
+// WinINet is part of every Windows.
+std::optional<std::string> HttpClient::Unavailable() { return std::nullopt; }
+
 HttpClient::HttpClient() : _native(std::make_unique<Native>()) {}
 
 HttpClient::~HttpClient() { Close(); }

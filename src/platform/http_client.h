@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,6 +22,11 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
   ~HttpClient();
+
+  // Why this system can make no request at all (the HTTP library cannot
+  // be loaded; it is loaded on first use, not at start-up), in CP949,
+  // naming what is missing; empty when requests can be made.
+  static std::optional<std::string> Unavailable();
 
   // Releases whatever was open first. False for anything but a plain host
   // name (letters, digits, dots and hyphens): no user, port or path can

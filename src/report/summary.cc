@@ -31,8 +31,8 @@ void ShowCachedItems(platform::Console& console, const std::vector<CachedItem>& 
 }
 
 std::string TalentLine(const Character& character) {
-  std::string line = std::string("특성 : ") + TalentSpecText(character.talent_tree) + "정밀함 : " +
-                     Format("%d 포인트 / ", character.precision_points) + "종족 무기 전문화 : ";
+  std::string line = std::string("특성 : ") + TalentSpecText(character.talent_tree) +
+                     "정밀함 : " + Format("%d 포인트 / ", character.precision_points) + "종족 무기 전문화 : ";
   if (!character.racial_weapon_equipped) return line + "없음";
   bool first = true;
   for (int kind = 0; kind < kWeaponKindCount; ++kind) {

@@ -332,6 +332,39 @@ TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
   EXPECT_EQ(run.output.find(U8("최대 EP")), std::string::npos);
 }
 
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+// The HTTP library is loaded when easy mode first needs it. Where it cannot
+// be (hidden here behind an empty file in a mount namespace of the run's
+// own), easy mode names it and fails; advanced mode never needs it.
+TEST_F(EasyModeTest, WithoutTheHttpLibraryOnlyEasyModeFailsAndSaysWhy) {
+  if (std::system("unshare --mount true >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs a mount namespace (root)";
+  const auto run_hidden = [this](const std::string& proxy) {
+    _dir.Write("hidden.sh",
+               "for f in /usr/lib/*/libcurl.so.4 /lib/*/libcurl.so.4; do\n"
+               "  [ -e \"$f\" ] && mount --bind /dev/null \"$f\"\n"
+               "done\n"
+               "exec env http_proxy='" + proxy + "' no_proxy= timeout 60 " REFORGE_TOOL_COMMAND " </dev/null\n");
+    const std::string command = "cd '" + _dir.path().string() + "' && unshare --mount sh hidden.sh >.stdout 2>&1";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.output = ReadFile(_dir.path() / ".stdout");
+    return run;
+  };
+  const ToolRun easy = run_hidden(_armory.ProxyUrl());
+  EXPECT_EQ(easy.status, 255) << easy.output;
+  EXPECT_NE(easy.output.find(U8("ERROR : HTTP 라이브러리 libcurl.so.4를 불러올 수 없습니다. libcurl4 꾸러미를 설치해 주세요.\n")),
+            std::string::npos)
+      << easy.output;
+  EXPECT_TRUE(_armory.Requests().empty());
+
+  _dir.Write("setting/advanced.txt", "USE_EASY_OPTION = 0\nSTAT_WEIGHT_MAS = 1\nGEAR_TYPE = 머리\nSTAT_CRI = 100\n");
+  const ToolRun advanced = run_hidden("");
+  EXPECT_EQ(advanced.status, 0) << advanced.output;
+  EXPECT_NE(advanced.output.find(U8("치명 -> 특화")), std::string::npos) << advanced.output;
+}
+#endif
+
 }  // namespace
 
 namespace {
