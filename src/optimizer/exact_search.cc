@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -13,8 +14,13 @@ constexpr uint64_t kMinUnits = 4096;
 
 constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
 constexpr double kFloatExactLimit = 0x1p24;
-// Work a worker counts before it adds it to the shared counts.
-constexpr uint64_t kWorkBatch = 1024;
+// Slots of a worker's memo of totals (64 bytes each): where it is full,
+// the search meets more nodes, no other result.
+constexpr size_t kMemoLimit = size_t{1} << 19;
+// Lookups after which a memo that left out fewer than one node in
+// kMemoWorth is given up.
+constexpr uint64_t kMemoTrial = 1 << 16;
+constexpr uint64_t kMemoWorth = 64;
 
 // Prices between two neighbouring slopes.
 constexpr int kPricesBetween = 7;
@@ -28,6 +34,24 @@ void Densify(std::vector<double>& prices) {
     for (int k = 1; k <= kPricesBetween; ++k) prices.push_back(ends[i] + (ends[i + 1] - ends[i]) * k / (kPricesBetween + 1));
   }
   std::sort(prices.begin(), prices.end());
+}
+
+// The relative error of a float sum of n terms in order: 1.01 n u while n
+// u is small, n u / (1 - n u) past that, and no bound from n u = 1/2 on.
+double SumRounding(size_t n) {
+  const double nu = static_cast<double>(n) * kFloatUnit;
+  if (nu < 0.001) return 1.01 * nu;
+  if (nu < 0.5) return nu / (1 - nu);
+  return std::numeric_limits<double>::infinity();
+}
+
+// The most that rounding a value of magnitude at most `size` to float can
+// change it: half the float step below 2^(e+1) where 2^e <= size.
+double HalfFloatStep(double size) {
+  if (!(size > 0.0)) return 0.0;
+  int exponent = 0;
+  std::frexp(size, &exponent);  // 2^(exponent - 1) <= size < 2^exponent
+  return std::ldexp(1.0, std::max(exponent - 25, -150));
 }
 
 bool IsWhole(double x) { return std::isfinite(x) && x == std::trunc(x); }
@@ -63,35 +87,80 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget)
-    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _seen_ep(seed_ep), _budget(budget) {
-  const ScoreParams& p = _params;
+ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep)
+    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _seen_ep(seed_ep) {
+  const float* const w = _params.weight;
+  for (int s = 0; s < kStatCount; ++s) _counts[s] = s == STAT_HIT || s == STAT_EXP || w[WeightOfStat(s)] != 0.0f;
+  std::vector<Item> all;
+  for (size_t i = 0; i < space.options.size(); ++i) all.push_back(MakeItem(space, i));
 
-  const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
-  for (size_t i = 0; i < space.options.size(); ++i) {
-    const OptionList& options = space.options[i];
-    Item item;
-    item.place_value = options.place_value;
-    item.position = i;
-    for (uint32_t digit = 0; digit < options.codes.size(); ++digit) {
-      Choice choice;
-      choice.item = ApplyReforgeCode(space.items[i], space.worn_codes[i], options.codes[digit], space.targets);
-      choice.linear = 0.0;
-      for (const int s : linear_stats) {
-        choice.linear += static_cast<double>(p.weight[WeightOfStat(s)]) * choice.item.stats[s];
+  // Whole amounts whose sums stay within 2^24 add up exactly in any order.
+  for (int s = 0; s < kStatCount; ++s) {
+    if (!_counts[s]) continue;
+    double sum_bound = 0.0;
+    for (const Item& item : all) {
+      double largest = 0.0;
+      for (const Choice& c : item.choices) {
+        largest = std::max(largest, std::fabs(static_cast<double>(c.item.stats[s])));
+        _sums_exact = _sums_exact && IsWhole(c.item.stats[s]);
       }
-      choice.hit = choice.item.stats[STAT_HIT];
-      choice.exp = choice.item.stats[STAT_EXP];
-      choice.digit = digit;
-      choice.dominated = false;
-      item.choices.push_back(choice);
+      sum_bound += largest;
     }
-    _items.push_back(std::move(item));
+    _sums_exact = _sums_exact && sum_bound <= kFloatExactLimit;
   }
-  OrderItems();
+
+  // Single-choice items join the root, or (where the order of the sums
+  // matters) the item branched on before them.
+  _root.hit_price = 0;
+  _root.exp_price = 0;
+  for (const Item& item : all) {
+    if (item.choices.size() > 1) {
+      _items.push_back(item);  // `all` stays whole for the margin
+      continue;
+    }
+    const Choice& only = item.choices[0];
+    _root.linear += only.linear;
+    _root.hit += only.hit;
+    _root.exp += only.exp;
+    _root.match += only.item.matches_worn;
+    _root.unreforged += only.item.unreforged;
+    std::array<float, kStatCount> stats;
+    std::copy(std::begin(only.item.stats), std::end(only.item.stats), stats.begin());
+    if (_sums_exact || _items.empty()) {
+      for (int s = 0; s < kStatCount; ++s) _root.totals[s] += stats[static_cast<size_t>(s)];
+    } else {
+      _items.back().followers.push_back(stats);
+    }
+  }
+  if (_sums_exact) OrderItems();
   PrepareBounds();
-  ComputeMargin();
-  if (_usable) MarkDominated();
+  ComputeMargin(all);
+  MarkDominated();
+  _root.hit_price = static_cast<uint16_t>(_hit_prices.size() / 2);
+  _root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
+}
+
+ExactSearch::Item ExactSearch::MakeItem(const SearchSpace& space, size_t position) const {
+  const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
+  const OptionList& options = space.options[position];
+  Item item;
+  item.place_value = options.place_value;
+  item.position = position;
+  for (uint32_t digit = 0; digit < options.codes.size(); ++digit) {
+    Choice choice;
+    choice.item =
+        ApplyReforgeCode(space.items[position], space.worn_codes[position], options.codes[digit], space.targets);
+    choice.linear = 0.0;
+    for (const int s : linear_stats) {
+      choice.linear += static_cast<double>(_params.weight[WeightOfStat(s)]) * choice.item.stats[s];
+    }
+    choice.hit = choice.item.stats[STAT_HIT];
+    choice.exp = choice.item.stats[STAT_EXP];
+    choice.digit = digit;
+    choice.dominated = false;
+    item.choices.push_back(choice);
+  }
+  return item;
 }
 
 // Two choices of an item that add the same hit and expertise give every
@@ -140,8 +209,6 @@ void ExactSearch::OrderItems() {
   std::vector<Item> ordered;
   for (const size_t i : order) ordered.push_back(std::move(_items[i]));
   _items = std::move(ordered);
-  _item_of_position.assign(_items.size(), 0);
-  for (size_t i = 0; i < _items.size(); ++i) _item_of_position[_items[i].position] = i;
 }
 
 void ExactSearch::PrepareBounds() {
@@ -209,7 +276,8 @@ void ExactSearch::PrepareBounds() {
 // rounding, relative), v = 2^-53 (double), n the number of items.
 //
 // 1. Totals. ScoreIndex sums each stat's item amounts in item order in float:
-//    |T_s - R_s| <= e_s with e_s = 1.01 n u S_s, S_s the largest sum of
+//    |T_s - R_s| <= e_s with e_s = 1.01 n u S_s (n u / (1 - n u) in place
+//    of 1.01 n u past n u = 0.001; none from 1/2), S_s the largest sum of
 //    magnitudes any combination can have (the sum over items of each
 //    item's largest |amount|). When every amount is whole and S_s <= 2^24,
 //    every partial sum is a whole float: e_s = 0.
@@ -230,22 +298,22 @@ void ExactSearch::PrepareBounds() {
 //    tier's slope, also with a spell cap below the yellow cap, is one of
 //    w0, w2, w1 or w0 - w1 + w2) and |w5| in expertise.
 // 5. This search's own sums and bounds in double: n + 10 roundings of
-//    values up to Sigma_all (Sigma, the priced hit and expertise and the
-//    items' linear EPs), far below 2^-40 Sigma_all.
+//    values up to Sigma_all, 1.01 (n + 10) v Sigma_all, taken as at least
+//    2^-40 Sigma_all (Sigma, the priced hit and expertise and the
+//    items' linear EPs).
 // The margin is 1.01 ((3) + (4)) + (5). It is 0 when every step above is
 // exact: whole amounts, whole caps and base ratings, sums within 2^24, and
 // every weight w = m 2^e in use such that m times the largest value it
 // multiplies fits 24 bits and Sigma fits 24 bits above the smallest e, so
 // that every product and every partial sum is a float.
-void ExactSearch::ComputeMargin() {
-
-  const size_t n = _items.size();
+void ExactSearch::ComputeMargin(const std::vector<Item>& all) {
+  const size_t n = all.size();
   const float* const w = _params.weight;
   double sum_bound[kStatCount] = {};
   bool whole[kStatCount];
   std::fill(std::begin(whole), std::end(whole), true);
   double linear_bound = 0.0;
-  for (const Item& item : _items) {
+  for (const Item& item : all) {
     double largest[kStatCount] = {};
     double largest_linear = 0.0;
     for (const Choice& c : item.choices) {
@@ -265,7 +333,7 @@ void ExactSearch::ComputeMargin() {
   bool sums_exact = true;
   for (int s = 0; s < kStatCount; ++s) {
     const bool exact = whole[s] && sum_bound[s] <= kFloatExactLimit;
-    sum_error[s] = exact ? 0.0 : 1.01 * static_cast<double>(n) * kFloatUnit * sum_bound[s];
+    sum_error[s] = exact ? 0.0 : SumRounding(n) * sum_bound[s];
     const bool used = s == STAT_HIT ? hit_used : s == STAT_EXP ? exp_used : w[WeightOfStat(s)] != 0.0f;
     if (used && !exact) sums_exact = false;
   }
@@ -292,15 +360,21 @@ void ExactSearch::ComputeMargin() {
     for (const double exp : _exp_prices) priced = std::max(priced, std::fabs(hit) * hit_bound + std::fabs(exp) * exp_bound);
   }
   const double sigma_all = sigma + priced + linear_bound;
-  _margin = 1.01 * (scorer + propagated) + 0x1p-40 * sigma_all;
-  _usable = std::isfinite(_margin) && std::isfinite(sigma_all) && static_cast<double>(n) * kFloatUnit < 0.001;
-  for (int i = 0; i < kWeightCount; ++i) _usable = _usable && std::isfinite(w[i]);
-  if (!_usable || !sums_exact) return;
+  const double own = std::max(0x1p-40, 1.01 * static_cast<double>(n + 10) * 0x1p-53);
+  _margin = 1.01 * (scorer + propagated) + own * sigma_all;
+  bool finite = std::isfinite(_margin) && std::isfinite(sigma_all);
+  for (int i = 0; i < kWeightCount; ++i) finite = finite && std::isfinite(w[i]);
+  if (!finite) {
+    _margin = std::numeric_limits<double>::infinity();
+    return;
+  }
+  if (!sums_exact) return;
 
   // Can every float step be exact?
   const auto whole_room = [](double room) { return IsWhole(room) && std::fabs(room) <= kFloatExactLimit; };
   if (hit_used && (!whole_room(_rooms.yellow_room) || !whole_room(_rooms.spell_room) || q > kFloatExactLimit)) return;
   if (exp_used && (!whole_room(_rooms.exp_room) || eb > kFloatExactLimit)) return;
+  _margin = std::min(_margin, StepMargin(sum_bound, hit_bound, exp_bound, k * q) + own * sigma_all);
   int lowest_exponent = 0;
   const auto fits = [&lowest_exponent](float weight, double multiplicand) {
     if (weight == 0.0f) return true;
@@ -315,6 +389,41 @@ void ExactSearch::ComputeMargin() {
   const double scale = std::ldexp(1.0, -lowest_exponent);
   exact = exact && sigma * scale <= kFloatExactLimit && sigma_all * scale <= 0x1p50;
   if (exact) _margin = 0.0;
+}
+
+// Where the totals and the hit tiers and expertise made of them are exact
+// (whole, within 2^24), the scorer's only roundings are its double
+// additions and its narrowings: the hit EP, and each of the eight partial
+// sums in turn. Each narrowing errs by at most half a float step at the
+// size that partial sum can reach, which is far less than u times the
+// largest value anywhere once the first sums are small; a term whose
+// weight is 0 adds an exact 0. The sizes are bounded from the largest
+// totals (`sums[s]`), each partial sum also by the errors before it. Tied
+// plans differ by a few float steps; this keeps the margin to about as
+// many. `kq` bounds the hit tiers' products.
+double ExactSearch::StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const {
+  const float* const w = _params.weight;
+  double partial = 0.0, error = 0.0;
+  const auto step = [&partial, &error](double term) {
+    if (term == 0.0) return;
+    partial += term;
+    const double size = (partial + error) * (1 + 0x1p-20);
+    error += HalfFloatStep(size) + 0x1p-53 * size;
+  };
+  for (const int s : {STAT_SPI, STAT_DOD, STAT_PAR}) step(std::fabs(static_cast<double>(w[WeightOfStat(s)])) * sums[s]);
+  double hit_ep = 0.0;
+  for (const double at : {-hit_bound, hit_bound, _rooms.yellow_room, _rooms.spell_room}) {
+    if (std::fabs(at) <= hit_bound) hit_ep = std::max(hit_ep, std::fabs(HitEp(at)));
+  }
+  if (hit_ep != 0.0) {
+    const double own = 0x1p-51 * kq + HalfFloatStep(hit_ep * (1 + 0x1p-20));
+    error += own;
+    step(hit_ep + own);
+  }
+  for (const int s : {STAT_CRI, STAT_HAS}) step(std::fabs(static_cast<double>(w[WeightOfStat(s)])) * sums[s]);
+  if (_rooms.has_exp) step(std::fabs(static_cast<double>(w[WEIGHT_EXP])) * exp_bound);
+  step(std::fabs(static_cast<double>(w[WEIGHT_MAS])) * sums[STAT_MAS]);
+  return 1.01 * error;
 }
 
 double ExactSearch::HitEp(double hit) const {
@@ -393,6 +502,10 @@ ExactSearch::Node ExactSearch::Child(const Node& node, size_t depth, const Choic
   child.linear = node.linear + choice.linear;
   child.hit = node.hit + choice.hit;
   child.exp = node.exp + choice.exp;
+  for (int s = 0; s < kStatCount; ++s) child.totals[s] = node.totals[s] + choice.item.stats[s];
+  for (const std::array<float, kStatCount>& follower : _items[depth].followers) {
+    for (int s = 0; s < kStatCount; ++s) child.totals[s] += follower[static_cast<size_t>(s)];
+  }
   child.match = node.match + choice.item.matches_worn;
   child.unreforged = node.unreforged + choice.item.unreforged;
   child.index = node.index + choice.digit * _items[depth].place_value;
@@ -421,21 +534,16 @@ void ExactSearch::RaiseSeenEp(float ep) const {
   }
 }
 
-void ExactSearch::Offer(const Node& leaf, const uint32_t* chosen, BestRecord& best) const {
-  // The totals as ScoreIndex sums them: in equipment order.
-  float totals[kStatCount] = {};
-  for (size_t position = 0; position < _items.size(); ++position) {
-    const Item& item = _items[_item_of_position[position]];
-    const float* const stats = item.choices[chosen[position]].item.stats;
-    for (int s = 0; s < kStatCount; ++s) totals[s] += stats[s];
-  }
-  const float ep = _scorer.Score(totals);
+void ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
+  // The leaf's totals are ScoreIndex's: the same floats in any order, or
+  // summed in equipment order.
+  const float ep = _scorer.Score(leaf.totals);
   const BestRecord offer{ep,
                          leaf.match,
                          leaf.unreforged,
                          leaf.index,
-                         _params.base_hit + totals[STAT_HIT],
-                         totals[STAT_EXP] + _params.base_exp};
+                         _params.base_hit + leaf.totals[STAT_HIT],
+                         leaf.totals[STAT_EXP] + _params.base_exp};
   if (offer.Outranks(best)) best = offer;
   RaiseSeenEp(ep);
 }
@@ -457,76 +565,176 @@ bool ExploreBefore(const Candidate& a, const Candidate& b) {
   return a.digit > b.digit;
 }
 
+// What the counts and the index of a node add up to so far; every
+// completion adds the same to two nodes at one depth.
+struct Counts {
+  uint32_t match, unreforged;
+  CombinationIndex index;
+
+  bool AtLeast(const Counts& other) const {
+    if (match != other.match) return match > other.match;
+    if (unreforged != other.unreforged) return unreforged > other.unreforged;
+    return index >= other.index;
+  }
+};
+
 }  // namespace
 
-void ExactSearch::Account(Work& work) const {
-  if (work.bounds + work.offers < kWorkBatch) return;
-  const bool over = _bounds.fetch_add(work.bounds, std::memory_order_relaxed) + work.bounds > _budget.bounds ||
-                    _offers.fetch_add(work.offers, std::memory_order_relaxed) + work.offers > _budget.offers;
-  if (over) _gave_up = true;
-  work = Work();
+// What one call of SearchUnits works in: the frames of the descent and
+// their candidates, on the heap, and the memo of the totals the descent
+// has met, by depth.
+class ExactSearch::Scratch {
+ public:
+  struct Frame {
+    Node node;
+    size_t depth;
+    size_t next, end;  // its candidates still to take, in `candidates`
+    size_t first;
+  };
+
+  // Whether a node at `depth` with these totals (only the stats that
+  // count) and at least `counts` has been met; if not, notes `counts` for
+  // them.
+  bool Superseded(size_t depth, const float* totals, const bool* counts_stat, const Counts& counts);
+
+  std::vector<Candidate> candidates;
+  std::vector<Frame> frames;
+
+ private:
+  struct Entry {
+    float totals[kStatCount];
+    uint32_t depth;  // 0: an empty slot; else depth + 1
+    Counts counts;
+  };
+  void Grow();
+
+  std::vector<Entry> _slots;
+  size_t _used = 0;
+  uint64_t _lookups = 0, _superseded = 0;
+  bool _off = false;
+};
+
+bool ExactSearch::Scratch::Superseded(size_t depth, const float* totals, const bool* counts_stat,
+                                      const Counts& counts) {
+  if (_off) return false;
+  // A memo that leaves out almost nothing costs more than it saves; it is
+  // given up.
+  if (++_lookups == kMemoTrial) _off = _superseded * kMemoWorth < _lookups;
+  Entry key{};
+  uint64_t hash = 0x9e3779b97f4a7c15u * (depth + 1);
+  for (int s = 0; s < kStatCount; ++s) {
+    key.totals[s] = counts_stat[s] ? totals[s] : 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &key.totals[s], sizeof bits);
+    hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
+  }
+  hash ^= hash >> 29;
+  key.depth = static_cast<uint32_t>(depth + 1);
+  key.counts = counts;
+  if (_slots.empty()) _slots.resize(1024);
+  for (;;) {
+    const size_t mask = _slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      Entry& entry = _slots[slot];
+      if (entry.depth == 0) break;
+      if (entry.depth == key.depth && std::memcmp(entry.totals, key.totals, sizeof key.totals) == 0) {
+        if (entry.counts.AtLeast(counts)) return ++_superseded, true;
+        entry.counts = counts;
+        return false;
+      }
+    }
+    // Not met yet: noted where there is room. A full memo only searches
+    // more.
+    if (2 * (_used + 1) <= _slots.size()) {
+      for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        if (_slots[slot].depth != 0) continue;
+        _slots[slot] = key;
+        ++_used;
+        return false;
+      }
+    }
+    if (_slots.size() >= kMemoLimit) return false;
+    Grow();
+  }
 }
 
-void ExactSearch::Descend(const Node& node, size_t depth, uint32_t* chosen, Work& work, BestRecord& best) const {
-  if (_gave_up.load(std::memory_order_relaxed)) return;
-  if (depth == _items.size()) {
-    Offer(node, chosen, best);
-    ++work.offers;
-    Account(work);
-    return;
+void ExactSearch::Scratch::Grow() {
+  std::vector<Entry> old(_slots.size() * 2);
+  old.swap(_slots);
+  const size_t mask = _slots.size() - 1;
+  for (const Entry& entry : old) {
+    if (entry.depth == 0) continue;
+    uint64_t hash = 0x9e3779b97f4a7c15u * entry.depth;
+    for (int s = 0; s < kStatCount; ++s) {
+      uint32_t bits;
+      std::memcpy(&bits, &entry.totals[s], sizeof bits);
+      hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
+    }
+    hash ^= hash >> 29;
+    size_t slot = hash & mask;
+    while (_slots[slot].depth != 0) slot = (slot + 1) & mask;
+    _slots[slot] = entry;
   }
+}
+
+void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const BestRecord& best) const {
   const std::vector<Choice>& choices = _items[depth].choices;
-  // The cost of a node is a bound per child.
-  work.bounds += choices.size();
-  Account(work);
-  // Few choices per item: a small array on the stack is enough.
-  constexpr size_t kMaxOnStack = 64;
-  Candidate stack_candidates[kMaxOnStack];
-  std::vector<Candidate> heap_candidates;
-  Candidate* candidates = stack_candidates;
-  if (choices.size() > kMaxOnStack) {
-    heap_candidates.resize(choices.size());
-    candidates = heap_candidates.data();
-  }
-  size_t count = 0;
+  const size_t first = scratch.candidates.size();
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;
     Node child = Child(node, depth, choices[c]);
-    const double bound = Bound(child, depth + 1);
+    double bound = Bound(child, depth + 1);
+    if (std::isinf(_margin)) bound = 0.0;  // no order by bounds that cannot be trusted
     if (!MayReplace(bound, child, depth + 1, best)) continue;
-    candidates[count++] =
-        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price};
+    scratch.candidates.push_back(
+        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price});
   }
-  std::sort(candidates, candidates + count, ExploreBefore);
-  for (size_t k = 0; k < count; ++k) {
-    Node child = Child(node, depth, choices[candidates[k].choice]);
-    child.hit_price = candidates[k].hit_price;
-    child.exp_price = candidates[k].exp_price;
-    // The record may have grown since the bound was first compared.
-    if (!MayReplace(candidates[k].bound, child, depth + 1, best)) continue;
-    chosen[_items[depth].position] = static_cast<uint32_t>(candidates[k].choice);
-    Descend(child, depth + 1, chosen, work, best);
-  }
+  std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
+  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
 }
 
-ExactSearch::Node ExactSearch::Root() const {
-  Node root{};
-  root.hit_price = static_cast<uint16_t>(_hit_prices.size() / 2);
-  root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
-  return root;
+void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
+  if (depth == _items.size()) {
+    Offer(node, best);
+    return;
+  }
+  const size_t base = scratch.frames.size();
+  Expand(node, depth, scratch, best);
+  while (scratch.frames.size() > base) {
+    Scratch::Frame& frame = scratch.frames.back();
+    if (frame.next == frame.end) {
+      scratch.candidates.resize(frame.first);
+      scratch.frames.pop_back();
+      continue;
+    }
+    const Candidate candidate = scratch.candidates[frame.next++];
+    const size_t at = frame.depth;
+    Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
+    child.hit_price = candidate.hit_price;
+    child.exp_price = candidate.exp_price;
+    // The record may have grown since the bound was first compared.
+    if (!MayReplace(candidate.bound, child, at + 1, best)) continue;
+    if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
+      continue;
+    }
+    if (at + 1 == _items.size()) {
+      Offer(child, best);
+    } else {
+      Expand(child, at + 1, scratch, best);  // `frame` may move
+    }
+  }
 }
 
 BestRecord ExactSearch::Dive() const {
-  std::vector<uint32_t> chosen(_items.size());
   Node node = Root();
-  size_t depth = 0;
-  for (; depth < _items.size(); ++depth) {
+  for (size_t depth = 0; depth < _items.size(); ++depth) {
     const std::vector<Choice>& choices = _items[depth].choices;
     Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
       if (choices[c].dominated) continue;
       Node child = Child(node, depth, choices[c]);
-      const double bound = Bound(child, depth + 1);
+      double bound = Bound(child, depth + 1);
+      if (std::isinf(_margin)) bound = 0.0;
       const Candidate candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price,
                                 child.exp_price};
       if (ExploreBefore(candidate, choice)) choice = candidate;
@@ -534,10 +742,9 @@ BestRecord ExactSearch::Dive() const {
     node = Child(node, depth, choices[choice.choice]);
     node.hit_price = choice.hit_price;
     node.exp_price = choice.exp_price;
-    chosen[_items[depth].position] = static_cast<uint32_t>(choice.choice);
   }
   BestRecord best = kEmptyBestRecord;
-  Offer(node, chosen.data(), best);
+  Offer(node, best);
   return best;
 }
 
@@ -555,9 +762,17 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
   // path[1 .. valid] and bounds[1 .. valid] belong to digits[0 .. valid).
   size_t valid = 0;
   path[0] = Root();
-  std::vector<uint32_t> chosen(_items.size());
-  Work work;
-  for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
+  std::unique_ptr<Scratch> taken;
+  {
+    const std::lock_guard<std::mutex> hold(_spare_lock);
+    if (!_spare.empty()) {
+      taken = std::move(_spare.back());
+      _spare.pop_back();
+    }
+  }
+  if (!taken) taken = std::make_unique<Scratch>();
+  Scratch& scratch = *taken;
+  for (uint64_t unit = begin; unit < end;) {
     size_t depth = 0;
     bool pruned = false;
     for (; depth < _unit_depth; ++depth) {
@@ -566,21 +781,24 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
       if (depth >= valid || digits[depth] != digit) {
         digits[depth] = digit;
         path[depth + 1] = Child(path[depth], depth, choice);
-        bounds[depth + 1] = Bound(path[depth + 1], depth + 1);
+        bounds[depth + 1] = std::isinf(_margin) ? 0.0 : Bound(path[depth + 1], depth + 1);
         valid = depth + 1;
       }
-      chosen[_items[depth].position] = static_cast<uint32_t>(digit);
       if (choice.dominated || !MayReplace(bounds[depth + 1], path[depth + 1], depth + 1, best)) {
         pruned = true;
         break;
       }
     }
     if (!pruned) {
-      Descend(path[_unit_depth], _unit_depth, chosen.data(), work, best);
+      Descend(path[_unit_depth], _unit_depth, scratch, best);
       ++unit;
     } else {
       // Past every unit below the pruned prefix.
       unit += units_below[depth + 1] - unit % units_below[depth + 1];
     }
   }
+  const std::lock_guard<std::mutex> hold(_spare_lock);
+  _spare.push_back(std::move(taken));
 }
+
+ExactSearch::~ExactSearch() = default;

@@ -1,8 +1,11 @@
 #ifndef REFORGE_OPTIMIZER_EXACT_SEARCH_H_
 #define REFORGE_OPTIMIZER_EXACT_SEARCH_H_
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "optimizer/best_record.h"
@@ -10,15 +13,6 @@
 #include "optimizer/score.h"
 #include "optimizer/search_engine.h"
 #include "optimizer/search_space.h"
-
-// How much an exact search may do before it gives up.
-struct SearchBudget {
-  uint64_t bounds;  // bounds computed (a node's children)
-  // Combinations scored in floats: the best bound and the margin leave
-  // them to the float arithmetic, as they do with nearly every one where
-  // weights make a great many plans equal.
-  uint64_t offers;
-};
 
 // Finds the record that offering every combination in
 // ascending index order gives, without offering them all: a branch and
@@ -34,33 +28,46 @@ struct SearchBudget {
 // EP that ScoreIndex computes, stays below the best float EP found; and,
 // where no combination in it can even reach the float just above that EP,
 // when its best possible match and unreforged counts and its highest index
-// cannot beat the best record either. Every combination that is not left
-// out is scored with ScoreIndex's own float arithmetic (totals summed in
-// equipment order, the same scorer), and the record rule decides, with
-// full ties going to the highest index whatever the order of the offers.
+// cannot beat the best record either.
+//
+// Plans are carried by their float totals, not listed: a node holds the
+// totals of its items as ScoreIndex sums them, so that the float EP and
+// the hit and expertise of every completion follow from those totals and
+// the rest. Two nodes at one depth with the same totals have the same
+// completions; the counts and the index add up item by item, so the one
+// with the greater (match, unreforged, index) wins with every completion
+// and the other is left out. Where every amount that counts is a whole
+// number and no sum can pass 2^24, float sums are exact in any order and
+// the items are branched on by their spread; otherwise in equipment order,
+// so that a node's running totals are ScoreIndex's own. Items with a
+// single choice are no branch: their stats join the totals where they
+// stand.
+//
+// Worst case: the work grows with the number of distinct totals the items
+// can reach (nodes with equal totals at a depth are searched once per
+// better count), times the items' choices, not with the number of plans;
+// where the memo of a worker is full (kMemoLimit) it grows with the plans
+// that the bounds cannot leave out. The depth of the search lives on the
+// heap, one frame per item with more than one choice: no item count can
+// overflow a thread's stack.
 class ExactSearch final : public SearchEngine {
  public:
   // Copies what it needs of `space`. `seed_ep` is the EP of the record before the
   // search (the worn reforges): nothing below it can win.
-  ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget);
+  ExactSearch(const SearchSpace& space, float seed_ep);
+  ~ExactSearch() override;
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
 
-  // False when the bounds cannot be trusted (a sum or a weight that is not
-  // finite); the search must then enumerate.
-  bool Usable() const { return _usable; }
   // The margin between an exact EP and its float EP; 0 when every float
-  // step is exact.
+  // step is exact, infinite where the bounds cannot be trusted (a sum or a
+  // weight that is not finite), which leaves out nothing by EP.
   double Margin() const { return _margin; }
+  // Whether float sums are exact in any order (see above).
+  bool SumsExact() const { return _sums_exact; }
 
   // One greedy descent along the best bounds: a good record to start from.
   BestRecord Dive() const;
-
-  // Whether the search stopped before deciding every unit because it went
-  // past its budget: weights that make a great many plans equal in exact
-  // arithmetic leave every one of them to be scored in floats. The record
-  // it reached is then a lower bound, no result.
-  bool GaveUp() const { return _gave_up.load(); }
 
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
@@ -81,50 +88,64 @@ class ExactSearch final : public SearchEngine {
     std::vector<Choice> choices;
     CombinationIndex place_value;
     size_t position;  // in the equipment
-  };
-  // What a worker has done since it last added to the shared counts.
-  struct Work {
-    uint64_t bounds = 0, offers = 0;
+    // The stats of the single-choice items that stand after this one in
+    // the equipment, up to the next item branched on, summed in their
+    // order after it (only where sums are not exact in any order).
+    std::vector<std::array<float, kStatCount>> followers;
   };
   // The items before `depth` (in the order of `_items`) chosen.
   struct Node {
     double linear, hit, exp;
+    // As ScoreIndex sums them, the single-choice items included.
+    float totals[kStatCount];
     uint32_t match, unreforged;
     CombinationIndex index;
     // The prices that gave the node its bound; its children start there.
     uint16_t hit_price, exp_price;
   };
+  class Scratch;
 
+  // Item `position` of `space` with every choice of its list.
+  Item MakeItem(const SearchSpace& space, size_t position) const;
   void OrderItems();
   void PrepareBounds();
-  void ComputeMargin();
+  // `all`: every item of the equipment, single-choice ones included.
+  void ComputeMargin(const std::vector<Item>& all);
+  // The margin from the scorer's roundings alone, where its inputs are
+  // exact.
+  double StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const;
   void MarkDominated();
   double HitEp(double hit) const;
   double ExpEp(double exp) const;
-  Node Root() const;
+  // The single-choice items alone.
+  Node Root() const { return _root; }
   // An upper bound on the exact EP of every completion of `node`; leaves
   // the prices that gave it in the node.
   double Bound(Node& node, size_t depth) const;
   Node Child(const Node& node, size_t depth, const Choice& choice) const;
   // Whether a subtree with `bound` may hold a record that replaces `best`.
   bool MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const;
-  // `chosen[p]` is the choice of the item at equipment position p, for the
-  // items before `depth`.
-  void Descend(const Node& node, size_t depth, uint32_t* chosen, Work& work, BestRecord& best) const;
-  // Adds `work` to the shared counts once it is a batch; gives up past the
-  // budget.
-  void Account(Work& work) const;
-  void Offer(const Node& leaf, const uint32_t* chosen, BestRecord& best) const;
+  // Decides every completion of `node`, whose items before `depth` are
+  // chosen, depth first with the frames in `scratch`.
+  void Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
+  // Pushes the frame of `node`'s children that may replace `best`.
+  void Expand(const Node& node, size_t depth, Scratch& scratch, const BestRecord& best) const;
+  void Offer(const Node& leaf, BestRecord& best) const;
   void RaiseSeenEp(float ep) const;
 
   // In the order the search branches on them: the items whose choices
-  // differ most first, so that bounds tighten early.
+  // differ most first, so that bounds tighten early (or in equipment order
+  // where sums are not exact in any order). Items with one choice are not
+  // among them.
   std::vector<Item> _items;
-  // [equipment position]: the item's index in `_items`.
-  std::vector<size_t> _item_of_position;
   ScoreParams _params;
   Scorer _scorer;
   CapRooms _rooms;
+  // [stat]: whether its total decides anything (the EP or the record's hit
+  // and expertise); the others are left out of the memo's keys.
+  bool _counts[kStatCount] = {};
+  bool _sums_exact = true;
+  Node _root{};
   // The prices on hit and on expertise that bounds are tried with, and for
   // each pair (hit price major) the most the items from a depth on can add
   // at those prices: [depth * pairs + pair].
@@ -138,17 +159,17 @@ class ExactSearch final : public SearchEngine {
   // index.
   std::vector<CombinationIndex> _suffix_index;
   double _margin = 0.0;
-  bool _usable = true;
   size_t _unit_depth = 0;
   uint64_t _unit_count = 1;
   CombinationIndex _unit_size = 1;
   // The highest float EP any offer reached (or the seed's); shared by the
   // workers as a filter.
   mutable std::atomic<float> _seen_ep;
-  // Counted in batches against `_budget`.
-  const SearchBudget _budget;
-  mutable std::atomic<uint64_t> _bounds{0}, _offers{0};
-  mutable std::atomic<bool> _gave_up{false};
+  // Guards `_spare`: the scratch of calls that have ended, which the next
+  // call takes with its memo, so that a worker's memo lasts from one block
+  // to the next.
+  mutable std::mutex _spare_lock;
+  mutable std::vector<std::unique_ptr<Scratch>> _spare;
 };
 
 #endif  // REFORGE_OPTIMIZER_EXACT_SEARCH_H_

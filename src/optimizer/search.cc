@@ -1,60 +1,11 @@
 #include "optimizer/search.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "optimizer/evaluate.h"
 #include "optimizer/exact_search.h"
 #include "optimizer/reforge_code.h"
 #include "optimizer/search_kernel.h"
-
-namespace {
-
-// What the exact search may do before it gives up. Over the pruned lists
-// the kernel takes over then, so the budget is about 1 % of the kernel's
-// time (a bound costs about as much as a dozen of its combinations). The
-// gear sets compute at most a ninth of those bounds and score under a
-// hundred combinations in floats; weights that tie nearly every plan score
-// one for almost every bound and give up after some thousand. Over the
-// full space, which has no kernel to fall back to: a few seconds of
-// bounds, and under a second of scoring.
-SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits) {
-  if (budget != 0) return {budget, budget};
-  if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
-  const uint64_t count = static_cast<uint64_t>(space.count);
-  return {std::max<uint64_t>(uint64_t{1} << 12, count / 1024), std::max<uint64_t>(uint64_t{1} << 10, count >> 16)};
-}
-
-// The exact search into `run`; false, after reporting why, where it cannot
-// answer and no kernel may take over. Sets `exhaustive` where the kernel
-// must decide.
-bool SearchExactly(const SearchSpace& space, const SearchOptions& options, bool fits, Reporter& reporter,
-                   RunRecord& run, bool& exhaustive) {
-  const ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits));
-  if (!exact.Usable()) {
-    if (fits) {
-      exhaustive = true;
-      return true;
-    }
-    reporter.Error("재연마 경우의 수가 너무 많아 계산할 수 없습니다.");
-    return false;
-  }
-  const BestRecord start = exact.Dive();
-  run.Merge(start);
-  RunSearchWorkers(exact, space.count, options.threads, start, options.progress, run);
-  if (!exact.GaveUp()) return true;
-  if (!fits) {
-    reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
-    return false;
-  }
-  // Every record merged so far is a real combination's; the kernel offers
-  // all of them again.
-  exhaustive = true;
-  return true;
-}
-
-}  // namespace
 
 std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& record, bool is_worn) {
   std::vector<PlannedItem> plan;
@@ -67,15 +18,15 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 }
 
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter) {
-  // The pruned space can always be enumerated (its count fits 64 bits);
-  // the full one is far too large for that.
-  const bool fits = !space.full_search && space.FitsSixtyFourBits();
   RunRecord run(space.worn);
-  bool exhaustive = space.FitsSixtyFourBits() && options.exhaustive;
-  if (!exhaustive && !SearchExactly(space, options, fits, reporter, run, exhaustive)) return std::nullopt;
-  if (exhaustive) {
+  if (options.exhaustive && space.FitsSixtyFourBits()) {
     const SearchKernel kernel(space);
     RunSearchWorkers(kernel, space.count, options.threads, kEmptyBestRecord, options.progress, run);
+  } else {
+    const ExactSearch exact(space, space.worn.ep);
+    const BestRecord start = exact.Dive();
+    run.Merge(start);
+    RunSearchWorkers(exact, space.count, options.threads, start, options.progress, run);
   }
   const BestRecord& best = run.Record();
   // The inputs are bounded so that this cannot happen; should it still, a

@@ -17,9 +17,6 @@ struct SearchOptions {
   // search: the reference that tests and benchmarks compare against.
   // REQUIRES: the count fits 64 bits.
   bool exhaustive = false;
-  // The bounds the exact search may compute, and the combinations it may
-  // score, before it gives up; 0: chosen by the size of the space.
-  uint64_t exact_budget = 0;
   SearchProgress progress;
 };
 
@@ -39,11 +36,8 @@ struct SearchResult {
 };
 
 // Finds the record that offering the worn reforges and then every index of
-// `space` in ascending order gives (ScoreIndex), by the exact search (or,
-// where its bounds cannot be trusted, the exhaustive kernel), and decodes
-// it. Empty, after reporting why, when no result can be given: the full
-// space with weights that leave too many equal plans, bounds that cannot
-// be trusted over a space too large to enumerate, or a result that is no
+// `space` in ascending order gives (ScoreIndex), by the exact search, and
+// decodes it. Empty, after reporting why, only when the result is no
 // number.
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter);
 

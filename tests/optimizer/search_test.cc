@@ -131,12 +131,11 @@ SearchSpace RandomSpace(uint32_t seed, const Shape& shape) {
 }
 
 // The search with `threads` workers, which must answer.
-SearchResult Searched(const SearchSpace& space, uint32_t threads, uint64_t budget = 0, bool exhaustive = false,
+SearchResult Searched(const SearchSpace& space, uint32_t threads, bool exhaustive = false,
                       const SearchProgress& progress = nullptr) {
   RecordingReporter reporter;
   SearchOptions options;
   options.threads = threads;
-  options.exact_budget = budget;
   options.exhaustive = exhaustive;
   options.progress = progress;
   std::optional<SearchResult> result = Search(space, options, reporter);
@@ -164,10 +163,9 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
       for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads) + ", " + Describe(shape));
         const SearchSpace space = RandomSpace(seed, shape);
-        // The exact search itself, never its fall-back to the kernel.
         uint64_t decided = 0;
         std::mutex lock;
-        const SearchResult result = Searched(space, threads, ~uint64_t{0}, false, [&](uint64_t done, uint64_t) {
+        const SearchResult result = Searched(space, threads, false, [&](uint64_t done, uint64_t) {
           const std::lock_guard<std::mutex> hold(lock);
           decided = std::max(decided, done);
         });
@@ -214,7 +212,7 @@ TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
   std::vector<uint64_t> seen;
   std::atomic<bool> inside{false};
   bool overlapped = false;
-  Searched(space, 8, 0, exhaustive, [&](uint64_t done, uint64_t total) {
+  Searched(space, 8, exhaustive, [&](uint64_t done, uint64_t total) {
     if (inside.exchange(true)) overlapped = true;
     display.Show(done, total);
     seen.push_back(done);
@@ -243,7 +241,7 @@ TEST(SearchTest, KernelSumsFractionalAmountsInItemOrder) {
       SpaceOf({MakeItem({{STAT_SPI, 0.1f}}), MakeItem({{STAT_SPI, 0.1f}}), MakeItem({{STAT_SPI, 0.5f}})},
               {std::vector<uint32_t>(2, 0), std::vector<uint32_t>(64, 0), std::vector<uint32_t>(64, 0)},
               ParamsOf(WeightsOf({{WEIGHT_SPI, 1.0f}})));
-  const SearchResult result = Searched(space, 2, 0, /*exhaustive=*/true);
+  const SearchResult result = Searched(space, 2, /*exhaustive=*/true);
   const float in_order = (0.1f + 0.1f) + 0.5f;
   ASSERT_NE(in_order, 0.1f + (0.1f + 0.5f));
   EXPECT_EQ(result.record.ep, in_order);
@@ -294,7 +292,7 @@ TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
     for (uint32_t seed = 1; seed <= 60; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
       const SearchSpace space = RandomSpace(seed, shape);
-      const ExactSearch exact(space, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
+      const ExactSearch exact(space, -std::numeric_limits<float>::infinity());
       BestRecord forward = kEmptyBestRecord, backward = kEmptyBestRecord;
       for (uint64_t unit = 0; unit < exact.UnitCount(); ++unit) exact.SearchUnits(unit, unit + 1, forward);
       for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
@@ -311,7 +309,7 @@ TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
   const SearchSpace space =
       SpaceOf({MakeItem({{STAT_CRI, 100}, {STAT_HAS, 50}}, Reforge{STAT_CRI, STAT_MAS}), MakeItem({{STAT_CRI, 80}})},
               {{0, 1}, {0, 1}}, ParamsOf({}));
-  const ExactSearch exact(space, -std::numeric_limits<float>::infinity(), {~uint64_t{0}, ~uint64_t{0}});
+  const ExactSearch exact(space, -std::numeric_limits<float>::infinity());
   BestRecord backward = kEmptyBestRecord;
   for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
   EXPECT_EQ(backward, (BestRecord{0.0f, 1, 2, 0, 0.0f, 0.0f}));
@@ -386,40 +384,33 @@ TEST(SearchTest, NonFiniteResultIsAFailure) {
 RandomInputs TiedSetup(bool full) {
   std::mt19937 random(7);
   RandomInputs setup = RandomSetup(random, Shape{9, Amounts::kWhole, WeightKind::kEqual, full});
-  setup.character.items.resize(7, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
+  // Over the full lists (16 codes an item) five are as many as the plain
+  // loop can take.
+  setup.character.items.resize(full ? 5 : 7, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
   return setup;
 }
 
-// With weights that tie nearly every plan (all equal, not exact in float)
-// the exact search would score a great part of the space one by one; it
-// gives up at its budget, and the pruned search falls back to the kernel.
-TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
-  const SearchSpace space = TiedSetup(false).Prepare();
-  // Either budget ends it: the bounds computed, or the combinations scored
-  // in floats.
-  for (const SearchBudget budget : {SearchBudget{1000, ~uint64_t{0}}, SearchBudget{~uint64_t{0}, 1000}}) {
-    ExactSearch exact(space, space.worn.ep, budget);
-    BestRecord best = exact.Dive();
-    exact.SearchUnits(0, exact.UnitCount(), best);
-    EXPECT_TRUE(exact.GaveUp()) << budget.bounds;
+// Weights that tie nearly every plan (all equal, not exact in float): the
+// search once gave up at its budget here, handing the pruned space to the
+// kernel and refusing the full one with a message. It answers both, with
+// the record of every index in order.
+TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "pruned");
+    const SearchSpace space = TiedSetup(full).Prepare();
+    for (const uint32_t threads : {1u, 2u}) {
+      uint64_t decided = 0;
+      std::mutex lock;
+      const SearchResult result = Searched(space, threads, false, [&](uint64_t done, uint64_t) {
+        const std::lock_guard<std::mutex> hold(lock);
+        decided = std::max(decided, done);
+      });
+      EXPECT_EQ(result.record, ReferenceSearch(space).Record());
+      if (space.FitsSixtyFourBits()) {
+        EXPECT_EQ(decided, space.count);
+      }
+    }
   }
-  uint64_t decided = 0;
-  std::mutex lock;
-  const SearchResult result = Searched(space, 2, 1000, false, [&](uint64_t done, uint64_t) {
-    const std::lock_guard<std::mutex> hold(lock);
-    decided = std::max(decided, done);
-  });
-  EXPECT_EQ(result.record, ReferenceSearch(space).Record());
-  EXPECT_EQ(decided, space.count);
-
-  // Over the full space there is nothing to fall back to.
-  const SearchSpace full = TiedSetup(true).Prepare();
-  RecordingReporter reporter;
-  SearchOptions options;
-  options.exact_budget = 1000;
-  EXPECT_FALSE(Search(full, options, reporter));
-  EXPECT_EQ(reporter.errors, (std::vector<std::string>{
-                                 "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
 }
 
 TEST(SearchTest, DecodesTheWinnerIntoThePlan) {
