@@ -122,7 +122,10 @@ void Random(const std::vector<std::filesystem::path>& folders, int vectors, Slow
         const Timed t = TimeSearch(changed, full);
         const std::string name = folder.filename().string() + " #" + std::to_string(v);
         slowest[full].Note(t.ms, name);
-        if (!t.ok) std::printf("%s %s FAILED\n", name.c_str(), full ? "full" : "pruned");
+        if (!t.ok || t.ms > 20) {
+          std::printf("%s %s: %.3f ms%s\n", name.c_str(), full ? "full" : "pruned", t.ms, t.ok ? "" : " FAILED");
+          std::fflush(stdout);
+        }
       }
     }
   }

@@ -7,11 +7,6 @@
 
 namespace {
 
-// Units cut at the first items whose combinations reach this many: enough
-// for every worker to take many, and for the progress display to move by
-// less than a percent.
-constexpr uint64_t kMinUnits = 4096;
-
 constexpr double kFloatUnit = 0x1p-24;   // float rounding, relative
 constexpr double kFloatExactLimit = 0x1p24;
 // Slots of a worker's memo of totals (64 bytes each): where it is full,
@@ -87,16 +82,21 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep)
-    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _seen_ep(seed_ep) {
+ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, uint64_t min_units)
+    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _min_units(min_units), _seen_ep(seed_ep) {
   const float* const w = _params.weight;
-  for (int s = 0; s < kStatCount; ++s) _counts[s] = s == STAT_HIT || s == STAT_EXP || w[WeightOfStat(s)] != 0.0f;
+  // A stat whose weight is 0 changes no EP; where two nodes differ in it
+  // alone, the one with the better counts wins with every completion all
+  // the same (its hit and expertise are the record's, not the other's).
+  for (int s = 0; s < kStatCount; ++s) _counts[s] = s != STAT_HIT && w[WeightOfStat(s)] != 0.0f;
+  _counts[STAT_HIT] = w[WEIGHT_YELLOW_HIT] != 0.0f || w[WEIGHT_SPELL_HIT] != 0.0f || w[WEIGHT_WHITE_HIT] != 0.0f;
   std::vector<Item> all;
   for (size_t i = 0; i < space.options.size(); ++i) all.push_back(MakeItem(space, i));
 
   // Whole amounts whose sums stay within 2^24 add up exactly in any order.
+  // Hit and expertise are the record's too.
   for (int s = 0; s < kStatCount; ++s) {
-    if (!_counts[s]) continue;
+    if (!_counts[s] && s != STAT_HIT && s != STAT_EXP) continue;
     double sum_bound = 0.0;
     for (const Item& item : all) {
       double largest = 0.0;
@@ -266,7 +266,7 @@ void ExactSearch::PrepareBounds() {
 
   _unit_depth = 0;
   _unit_count = 1;
-  while (_unit_depth < n && _unit_count < kMinUnits) _unit_count *= _items[_unit_depth++].choices.size();
+  while (_unit_depth < n && _unit_count < _min_units) _unit_count *= _items[_unit_depth++].choices.size();
   _unit_size = _subtree_size[_unit_depth];
 }
 

@@ -52,9 +52,16 @@
 // overflow a thread's stack.
 class ExactSearch final : public SearchEngine {
  public:
+  // Units are cut at the first items whose combinations reach this many:
+  // enough for every worker to take many, and for the progress display to
+  // move by less than a percent.
+  static constexpr uint64_t kMinUnits = 4096;
+
   // Copies what it needs of `space`. `seed_ep` is the EP of the record before the
-  // search (the worn reforges): nothing below it can win.
-  ExactSearch(const SearchSpace& space, float seed_ep);
+  // search (the worn reforges): nothing below it can win. `min_units`: see
+  // kMinUnits (tests take 1, so that even small spaces are searched below
+  // the units).
+  ExactSearch(const SearchSpace& space, float seed_ep, uint64_t min_units = kMinUnits);
   ~ExactSearch() override;
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
@@ -141,8 +148,8 @@ class ExactSearch final : public SearchEngine {
   ScoreParams _params;
   Scorer _scorer;
   CapRooms _rooms;
-  // [stat]: whether its total decides anything (the EP or the record's hit
-  // and expertise); the others are left out of the memo's keys.
+  // [stat]: whether its total changes the EP; the others are left out of
+  // the memo's keys.
   bool _counts[kStatCount] = {};
   bool _sums_exact = true;
   Node _root{};
@@ -159,6 +166,7 @@ class ExactSearch final : public SearchEngine {
   // index.
   std::vector<CombinationIndex> _suffix_index;
   double _margin = 0.0;
+  uint64_t _min_units;
   size_t _unit_depth = 0;
   uint64_t _unit_count = 1;
   CombinationIndex _unit_size = 1;

@@ -12,6 +12,7 @@
 #include "app/progress_display.h"
 #include "optimizer/exact_search.h"
 #include "optimizer/prepare_search.h"
+#include "optimizer/reforge_code.h"
 #include "optimizer/search_kernel.h"
 #include "support/recording_console.h"
 #include "support/recording_reporter.h"
@@ -20,7 +21,9 @@
 namespace {
 
 enum class Amounts { kWhole, kHalves, kTenths, kHuge };
-enum class WeightKind { kPool, kZero, kEqual, kOne };
+// kTriples: three secondary weights equal and both hit tiers equal, the
+// rest from the pool.
+enum class WeightKind { kPool, kZero, kEqual, kOne, kTriples };
 
 struct Shape {
   int max_items;
@@ -28,13 +31,15 @@ struct Shape {
   WeightKind weights;
   bool full = false;   // USE_FULL_SEARCH
   bool twins = false;  // copies of items: plans that tie on everything but the index
+  bool every_secondary = false;  // items with hit, expertise, crit, haste and mastery
 };
 
 std::string Describe(const Shape& shape) {
   const char* const amounts[] = {"whole", "halves", "tenths", "huge"};
-  const char* const weights[] = {"pool", "zero", "equal", "one"};
+  const char* const weights[] = {"pool", "zero", "equal", "one", "triples"};
   return std::to_string(shape.max_items) + " items, " + amounts[static_cast<int>(shape.amounts)] + ", weights " +
-         weights[static_cast<int>(shape.weights)] + (shape.full ? ", full" : "") + (shape.twins ? ", twins" : "");
+         weights[static_cast<int>(shape.weights)] + (shape.full ? ", full" : "") + (shape.twins ? ", twins" : "") +
+         (shape.every_secondary ? ", every secondary" : "");
 }
 
 // What a preparation starts from.
@@ -78,7 +83,15 @@ RandomInputs RandomSetup(std::mt19937& random, const Shape& shape) {
       case WeightKind::kOne:
         w = 1.0f;
         break;
+      case WeightKind::kTriples:
+        w = weight_pool[pick(0, 8)];
+        break;
     }
+  }
+  if (shape.weights == WeightKind::kTriples) {
+    const float secondary = weight_pool[pick(1, 8)], hit = weight_pool[pick(1, 8)];
+    setup.weights[WEIGHT_CRI] = setup.weights[WEIGHT_HAS] = setup.weights[WEIGHT_MAS] = secondary;
+    setup.weights[WEIGHT_YELLOW_HIT] = setup.weights[WEIGHT_SPELL_HIT] = hit;
   }
   Character& c = setup.character;
   c.caps.hit.yellow = static_cast<float>(pick(0, 900));
@@ -92,6 +105,7 @@ RandomInputs RandomSetup(std::mt19937& random, const Shape& shape) {
     std::vector<int32_t> stats = {0, 1, 2, 3, 4, 5, 6, 7};
     std::shuffle(stats.begin(), stats.end(), random);
     stats.resize(static_cast<size_t>(pick(0, 4)));
+    if (shape.every_secondary && pick(0, 1) == 0) stats = {STAT_HIT, STAT_CRI, STAT_HAS, STAT_EXP, STAT_MAS};
     std::sort(stats.begin(), stats.end());
     for (const int32_t s : stats) {
       float amount = static_cast<float>(pick(1, 300));
@@ -153,6 +167,12 @@ const Shape kShapes[] = {
     {6, Amounts::kWhole, WeightKind::kZero, false, true}, {4, Amounts::kWhole, WeightKind::kOne, true, true},
     {3, Amounts::kHalves, WeightKind::kPool, true}, {4, Amounts::kWhole, WeightKind::kPool, true},
     {4, Amounts::kWhole, WeightKind::kEqual, true}, {3, Amounts::kHuge, WeightKind::kPool, true},
+    // Ties in every form: equal weights, triples, zeros, copies, items with
+    // every secondary stat, whole and fractional amounts.
+    {7, Amounts::kWhole, WeightKind::kTriples, false, true, true}, {6, Amounts::kHalves, WeightKind::kTriples, false, true, true},
+    {6, Amounts::kTenths, WeightKind::kEqual, false, true, true}, {7, Amounts::kWhole, WeightKind::kEqual, false, true, true},
+    {6, Amounts::kWhole, WeightKind::kZero, false, false, true}, {3, Amounts::kWhole, WeightKind::kTriples, true, true, true},
+    {3, Amounts::kTenths, WeightKind::kEqual, true, true, true}, {4, Amounts::kWhole, WeightKind::kZero, true, true},
 };
 
 // The exact search against every index offered in order: all six fields of
@@ -173,6 +193,16 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
         const RunRecord reference = ReferenceSearch(space);
         ASSERT_EQ(result.record, reference.Record());
         ASSERT_EQ(result.is_worn, reference.IsWorn());
+        if (threads == 1) {
+          // Every item below the units: the descent and its memo alone.
+          const ExactSearch below(space, space.worn.ep, /*min_units=*/1);
+          BestRecord best = kEmptyBestRecord;
+          below.SearchUnits(0, below.UnitCount(), best);
+          RunRecord run(space.worn);
+          run.Merge(best);
+          ASSERT_EQ(run.Record(), reference.Record()) << "below the units";
+          ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+        }
         if (space.FitsSixtyFourBits()) {
           EXPECT_EQ(decided, space.count);  // every combination decided
         }
@@ -246,6 +276,38 @@ TEST(SearchTest, KernelSumsFractionalAmountsInItemOrder) {
   ASSERT_NE(in_order, 0.1f + (0.1f + 0.5f));
   EXPECT_EQ(result.record.ep, in_order);
   EXPECT_EQ(result.record.index, space.count - 1);
+}
+
+// The exact search carries a node's totals instead of adding every item at
+// each leaf, so they must be ScoreIndex's: tenths add up differently in
+// another order ((0.1 + 0.1) + 0.5 is not 0.1 + (0.1 + 0.5)). A
+// single-choice item takes its place in the sum, not the root's; and hit,
+// which here counts for no EP, still sums in order, as the record shows it.
+TEST(SearchTest, ExactSearchSumsFractionalAmountsInItemOrder) {
+  struct Case {
+    const char* what;
+    SearchSpace space;
+  };
+  const ScoreParams spirit = ParamsOf(WeightsOf({{WEIGHT_SPI, 1.0f}}));
+  const ScoreParams crit_to_haste = ParamsOf(WeightsOf({{WEIGHT_CRI, 1.0f}, {WEIGHT_HAS, 2.0f}}));
+  const Case cases[] = {
+      {"a single-choice item last",
+       SpaceOf({MakeItem({{STAT_SPI, 0.1f}}), MakeItem({{STAT_SPI, 0.5f}}), MakeItem({{STAT_SPI, 0.1f}})},
+               {{0, 0}, {0, 0}, {0}}, spirit)},
+      {"hit of no weight",
+       SpaceOf({MakeItem({{STAT_HIT, 0.1f}, {STAT_CRI, 100}}), MakeItem({{STAT_HIT, 0.1f}, {STAT_CRI, 100}}),
+                MakeItem({{STAT_HIT, 0.5f}})},
+               {{0, ReforgeCode(1, 2)}, {0, ReforgeCode(1, 2)}, {0}}, crit_to_haste)},  // crit -> haste
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunRecord reference = ReferenceSearch(c.space);
+    for (const uint32_t threads : {1u, 2u}) EXPECT_EQ(Searched(c.space, threads).record, reference.Record());
+    const ExactSearch below(c.space, c.space.worn.ep, /*min_units=*/1);
+    BestRecord best = kEmptyBestRecord;
+    below.SearchUnits(0, below.UnitCount(), best);
+    EXPECT_EQ(best, reference.Record());
+  }
 }
 
 TEST(SearchTest, KernelRangesSplitAnywhereGiveTheSameRecord) {
