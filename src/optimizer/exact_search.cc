@@ -12,10 +12,10 @@ constexpr double kFloatExactLimit = 0x1p24;
 // Slots of a worker's memo of totals (64 bytes each): where it is full,
 // the search meets more nodes, no other result.
 constexpr size_t kMemoLimit = size_t{1} << 19;
-// Lookups after which a memo that left out fewer than one node in
-// kMemoWorth is given up.
-constexpr uint64_t kMemoTrial = 1 << 16;
-constexpr uint64_t kMemoWorth = 64;
+// A run of lookups after which a memo that left out fewer than one node in
+// kMemoWorth of them is given up.
+constexpr uint64_t kMemoTrial = 1 << 12;
+constexpr uint64_t kMemoWorth = 32;
 
 // Prices between two neighbouring slopes.
 constexpr int kPricesBetween = 7;
@@ -610,16 +610,21 @@ class ExactSearch::Scratch {
 
   std::vector<Entry> _slots;
   size_t _used = 0;
-  uint64_t _lookups = 0, _superseded = 0;
+  uint64_t _lookups = 0;
+  uint64_t _superseded = 0;  // in the current run of lookups
   bool _off = false;
 };
 
 bool ExactSearch::Scratch::Superseded(size_t depth, const float* totals, const bool* counts_stat,
                                       const Counts& counts) {
   if (_off) return false;
-  // A memo that leaves out almost nothing costs more than it saves; it is
-  // given up.
-  if (++_lookups == kMemoTrial) _off = _superseded * kMemoWorth < _lookups;
+  // A memo that leaves out almost nothing costs more than it saves: judged
+  // over each run of kMemoTrial lookups, it is given up after the first
+  // poor one.
+  if (++_lookups % kMemoTrial == 0) {
+    _off = _superseded * kMemoWorth < kMemoTrial;
+    _superseded = 0;
+  }
   Entry key{};
   uint64_t hash = 0x9e3779b97f4a7c15u * (depth + 1);
   for (int s = 0; s < kStatCount; ++s) {
