@@ -432,6 +432,27 @@ TEST(SearchTest, MarginCoversTheRoundingOfTheTotals) {
   }
 }
 
+// Whole amounts are exact in float only while their sums stay within 2^24:
+// past it a float holds only even numbers, and adding 3 there rounds to 4
+// every time. Plan 0's totals pass 2^24 early and gain 20 in rounding;
+// plan 1 (crit -> haste on the first item) stays below it longer. Plan 1's
+// exact EP is the higher, plan 0's float EP: a margin that took the sums
+// for exact because they are whole would never score plan 0, and the worn
+// plan 1 would stay.
+TEST(SearchTest, MarginCoversWholeTotalsPastTwoToTheTwentyFourth) {
+  std::vector<Item> items = {MakeItem({{STAT_CRI, 80}}, Reforge{STAT_CRI, STAT_HAS}),
+                             MakeItem({{STAT_CRI, 16777216.0f - 80}})};
+  items.resize(22, MakeItem({{STAT_CRI, 3}}));
+  std::vector<std::vector<uint32_t>> codes(items.size(), std::vector<uint32_t>{0});
+  codes[0] = {0, 3};  // unreforged, or crit -> haste (target slot 2)
+  const SearchSpace space = SpaceOf(items, codes, ParamsOf(WeightsOf({{WEIGHT_CRI, 1.0f}, {WEIGHT_HAS, 1.25f}})));
+  ASSERT_EQ(ScoreIndex(space, 0).ep, 16777216.0f + 80);
+  ASSERT_EQ(ScoreIndex(space, 1).ep, 16777216.0f + 76);  // exact: 2^24 + 68 against plan 0's 2^24 + 60
+  for (const uint32_t threads : {1u, 2u}) {
+    EXPECT_EQ(Searched(space, threads).record, ReferenceSearch(space).Record());
+  }
+}
+
 // The readers bound every number so that no EP can overflow; should one
 // still (an item given directly), the search reports it instead of a plan.
 TEST(SearchTest, NonFiniteResultIsAFailure) {
