@@ -43,13 +43,19 @@
 // single choice are no branch: their stats join the totals where they
 // stand.
 //
-// Worst case: the work grows with the number of distinct totals the items
-// can reach (nodes with equal totals at a depth are searched once per
-// better count), times the items' choices, not with the number of plans;
-// where the memo of a worker is full (kMemoLimit) it grows with the plans
-// that the bounds cannot leave out. The depth of the search lives on the
-// heap, one frame per item with more than one choice: no item count can
-// overflow a thread's stack.
+// Worst case: the work grows with the nodes whose bound, widened by the
+// margin, still reaches the best float EP, each bounded once per choice of
+// the next item. Where weights tie a great many plans in exact arithmetic
+// (equal weights that move amounts between stats at no cost), the float
+// roundings decide and nearly every tied plan is such a node, less those
+// the memo finds with the same totals: with whole amounts of few distinct
+// sizes (copies of items, stats of no weight) that is the number of
+// distinct totals, but on real equipment with equal secondary weights it
+// is near the number of tied plans, exponential in the item count. A
+// worker's memo holds at most 2^18 totals (32 MiB) and is given up where it
+// leaves out next to nothing. The depth of the search lives on the heap,
+// one frame per item with more than one choice (at most 128, the count
+// passing 2^128 otherwise): no item count can overflow a thread's stack.
 class ExactSearch final : public SearchEngine {
  public:
   // Units are cut at the first items whose combinations reach this many:
