@@ -682,8 +682,20 @@ void ExactSearch::Scratch::Grow() {
   }
 }
 
-void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const BestRecord& best) const {
+void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
   const std::vector<Choice>& choices = _items[depth].choices;
+  if (depth + 1 == _items.size()) {
+    // The last item's choices are leaves: scoring one costs less than
+    // bounding it, and the record rule is the exact test.
+    for (const Choice& choice : choices) {
+      if (choice.dominated) continue;
+      const Node leaf = Child(node, depth, choice);
+      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index})) {
+        Offer(leaf, best);
+      }
+    }
+    return;
+  }
   const size_t first = scratch.candidates.size();
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;

@@ -141,8 +141,9 @@ class ExactSearch final : public SearchEngine {
   // Decides every completion of `node`, whose items before `depth` are
   // chosen, depth first with the frames in `scratch`.
   void Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
-  // Pushes the frame of `node`'s children that may replace `best`.
-  void Expand(const Node& node, size_t depth, Scratch& scratch, const BestRecord& best) const;
+  // Pushes the frame of `node`'s children that may replace `best`, or
+  // where they are leaves offers them.
+  void Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
   void Offer(const Node& leaf, BestRecord& best) const;
   void RaiseSeenEp(float ep) const;
 
