@@ -453,6 +453,42 @@ TEST(SearchTest, MarginCoversWholeTotalsPastTwoToTheTwentyFourth) {
   }
 }
 
+// Expertise past its cap is worth nothing, whatever the sign of its weight.
+// With a negative one, a bound that priced every point of expertise would
+// put the unreforged item (300 expertise, 200 past the cap) at -200 instead
+// of 0, below the plans that move expertise away, and leave it out; yet it
+// ties them at EP 0 and, left as it is, wins on the unreforged count.
+TEST(SearchTest, BoundCapsExpertiseAlsoUnderANegativeWeight) {
+  Caps caps;
+  caps.exp = 100;
+  const SearchSpace space = SpaceOf(
+      {MakeItem({{STAT_CRI, 100}, {STAT_EXP, 300}}, Reforge{STAT_CRI, STAT_HAS})},
+      {{0, ReforgeCode(0, 2), ReforgeCode(1, 2), ReforgeCode(1, 5)}},  // crit -> haste, expertise -> haste, -> spirit
+      ParamsOf(WeightsOf({{WEIGHT_EXP, -1.0f}, {WEIGHT_CRI, 1.0f}}), caps));
+  const RunRecord reference = ReferenceSearch(space);
+  ASSERT_EQ(reference.Record().index, 0u);
+  ASSERT_EQ(reference.Record().ep, 0.0f);
+  for (const uint32_t threads : {1u, 2u}) EXPECT_EQ(Searched(space, threads).record, reference.Record());
+}
+
+// Between 2^22 and 2^23 floats step by halves, and every step here is
+// exact (margin 0): a plan a half more than the record reaches exactly the
+// float above it and must be taken on its EP, not left to the counts, which
+// favour the record.
+TEST(SearchTest, ExactSearchTakesAPlanOneFloatStepAboveTheRecord) {
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_CRI, 4194304}}), MakeItem({{STAT_CRI, 3}})}, {{0}, {0, 3}},  // crit -> haste: 1
+              ParamsOf(WeightsOf({{WEIGHT_CRI, 1.0f}, {WEIGHT_HAS, 1.5f}})));
+  const BestRecord record = ScoreIndex(space, 0);
+  const BestRecord above = ScoreIndex(space, 1);
+  ASSERT_EQ(above.ep, std::nextafter(record.ep, std::numeric_limits<float>::infinity()));
+  const ExactSearch exact(space, -std::numeric_limits<float>::infinity());
+  ASSERT_EQ(exact.Margin(), 0.0);
+  BestRecord best = record;
+  exact.SearchUnits(0, exact.UnitCount(), best);
+  EXPECT_EQ(best, above);
+}
+
 // The readers bound every number so that no EP can overflow; should one
 // still (an item given directly), the search reports it instead of a plan.
 TEST(SearchTest, NonFiniteResultIsAFailure) {
