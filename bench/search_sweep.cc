@@ -338,6 +338,14 @@ void PrintRun(const SweepRun& run) {
               run.set.c_str(), run.number, run.full ? "full" : "pruned");
 }
 
+// ` exact 3, handed over 1, ...` and the line's end.
+void PrintEndings(const int (&counts)[kEndingCount]) {
+  for (int e = 0; e < kEndingCount; ++e) {
+    std::printf("%s %s %d", e == 0 ? "" : ",", EndingText(static_cast<Ending>(e)), counts[e]);
+  }
+  std::printf("\n");
+}
+
 void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double limit_ms) {
   std::vector<double> search, whole;
   int endings[kEndingCount] = {};
@@ -353,8 +361,7 @@ void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double li
   std::printf("  whole run  p50 %9.3f ms  p99 %9.3f ms  max %9.3f ms\n", Percentile(whole, 0.5),
               Percentile(whole, 0.99), Percentile(whole, 1.0));
   std::printf("  endings:");
-  for (int e = 0; e < kEndingCount; ++e) std::printf("%s %s %d", e == 0 ? "" : ",", EndingText(Ending(e)), endings[e]);
-  std::printf("\n");
+  PrintEndings(endings);
   if (endings[static_cast<int>(Ending::kStopped)] > 0) {
     std::printf("  (a stopped run counts as %.0f s, the limit: the figures above are lower bounds)\n",
                 limit_ms / 1000.0);
@@ -443,6 +450,7 @@ void PrintRow(const std::string& name, const char* weights, bool full, const Tim
 void EqualWeights(const std::vector<std::filesystem::path>& folders, const Options& options) {
   std::printf("\nequal weights, one thread, at most %.0f s a run\n", options.limit_ms / 1000.0);
   double slowest[2] = {};
+  int endings[2][kEndingCount] = {};
   for (const std::filesystem::path& folder : folders) {
     for (const WeightCase& weight_case : EqualCases()) {
       for (const bool full : options.modes) {
@@ -450,10 +458,14 @@ void EqualWeights(const std::vector<std::filesystem::path>& folders, const Optio
             folder, [&](GearSet& gear) { weight_case.apply(gear.weights); }, full, options.limit_ms);
         PrintRow(folder.filename().string(), weight_case.name, full, timed);
         slowest[full] = std::max(slowest[full], timed.search_ms);
+        ++endings[full][static_cast<int>(timed.ending)];
       }
     }
   }
-  std::printf("equal weights: slowest search pruned %.3f ms, full %.3f ms\n", slowest[0], slowest[1]);
+  for (const bool full : options.modes) {
+    std::printf("equal weights, %s: slowest search %.3f ms; endings:", full ? "full" : "pruned", slowest[full]);
+    PrintEndings(endings[full]);
+  }
 }
 
 // The base set's items repeated in order up to `size`.
