@@ -73,13 +73,20 @@ constexpr int kEndingCount = 7;
 
 const char* EndingText(Ending ending) {
   switch (ending) {
-    case Ending::kExact: return "exact";
-    case Ending::kHandedOver: return "handed over";
-    case Ending::kRefused: return "refused";
-    case Ending::kNotPrepared: return "not prepared";
-    case Ending::kNotRead: return "not read";
-    case Ending::kStopped: return "stopped";
-    case Ending::kCrashed: return "crashed";
+    case Ending::kExact:
+      return "exact";
+    case Ending::kHandedOver:
+      return "handed over";
+    case Ending::kRefused:
+      return "refused";
+    case Ending::kNotPrepared:
+      return "not prepared";
+    case Ending::kNotRead:
+      return "not read";
+    case Ending::kStopped:
+      return "stopped";
+    case Ending::kCrashed:
+      return "crashed";
   }
   return "?";
 }
@@ -219,9 +226,9 @@ Timed RunLimited(const std::filesystem::path& folder, const Adjust& adjust, bool
     _exit(0);
   }
   writer.reset();  // so that the child's end alone keeps the pipe open
-  const bool done = ReadBefore(reader.get(), reinterpret_cast<char*>(&timed), sizeof timed,
-                               start + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double, std::milli>(limit_ms)));
+  const bool done = ReadBefore(
+      reader.get(), reinterpret_cast<char*>(&timed), sizeof timed,
+      start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(limit_ms)));
   if (!done) kill(child, SIGKILL);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -306,7 +313,7 @@ struct Options {
   std::filesystem::path root;
   std::string only;
   int vectors = 200;
-  int vector = -1;  // only this one
+  int vector = -1;                          // only this one
   std::vector<bool> modes = {false, true};  // full
   double limit_ms = 60000.0;
 };
@@ -326,16 +333,15 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
 }
 
-bool Searched(const Timed& timed) {
-  return timed.ending != Ending::kNotRead && timed.ending != Ending::kNotPrepared;
-}
+bool Searched(const Timed& timed) { return timed.ending != Ending::kNotRead && timed.ending != Ending::kNotPrepared; }
 
 void PrintRun(const SweepRun& run) {
-  std::printf("  %-22s %-6s #%-4d %10.3f ms (whole %10.3f ms) %22s combinations  %s\n      weights %s\n"
-              "      again: search_sweep --only=%s --vector=%d --mode=%s --no-equal --no-synthetic\n",
-              run.set.c_str(), run.full ? "full" : "pruned", run.number, run.timed.search_ms, run.timed.whole_ms,
-              ToDecimal(run.timed.count).c_str(), EndingDetail(run.timed).c_str(), WeightsText(run.weights).c_str(),
-              run.set.c_str(), run.number, run.full ? "full" : "pruned");
+  std::printf(
+      "  %-22s %-6s #%-4d %10.3f ms (whole %10.3f ms) %22s combinations  %s\n      weights %s\n"
+      "      again: search_sweep --only=%s --vector=%d --mode=%s --no-equal --no-synthetic\n",
+      run.set.c_str(), run.full ? "full" : "pruned", run.number, run.timed.search_ms, run.timed.whole_ms,
+      ToDecimal(run.timed.count).c_str(), EndingDetail(run.timed).c_str(), WeightsText(run.weights).c_str(),
+      run.set.c_str(), run.number, run.full ? "full" : "pruned");
 }
 
 // ` exact 3, handed over 1, ...` and the line's end.
@@ -440,8 +446,8 @@ const std::vector<WeightCase>& EqualCases() {
 }
 
 void PrintRow(const std::string& name, const char* weights, bool full, const Timed& timed) {
-  std::printf("%-22s %-24s %-6s %3llu items %22s combinations %11.3f ms (whole %11.3f ms) %s EP %.2f\n",
-              name.c_str(), weights, full ? "full" : "pruned", static_cast<unsigned long long>(timed.items),
+  std::printf("%-22s %-24s %-6s %3llu items %22s combinations %11.3f ms (whole %11.3f ms) %s EP %.2f\n", name.c_str(),
+              weights, full ? "full" : "pruned", static_cast<unsigned long long>(timed.items),
               ToDecimal(timed.count).c_str(), timed.search_ms, timed.whole_ms, EndingDetail(timed).c_str(),
               static_cast<double>(timed.ep));
   std::fflush(stdout);
@@ -534,7 +540,8 @@ int main(int argc, char** argv) {
       options.vectors = std::atoi(value);
     } else if (Flag(argv[i], "--vector=", value)) {
       options.vector = std::atoi(value);
-    } else if (Flag(argv[i], "--mode=", value) && (std::strcmp(value, "pruned") == 0 || std::strcmp(value, "full") == 0)) {
+    } else if (Flag(argv[i], "--mode=", value) &&
+               (std::strcmp(value, "pruned") == 0 || std::strcmp(value, "full") == 0)) {
       options.modes = {std::strcmp(value, "full") == 0};
     } else if (Flag(argv[i], "--limit=", value) && std::atof(value) > 0) {
       options.limit_ms = std::atof(value) * 1000.0;
