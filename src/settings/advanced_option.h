@@ -19,7 +19,8 @@ inline constexpr size_t kMaxAdvancedItems = 1000;
 // defaults.
 struct Settings {
   bool use_easy_option = false;
-  bool use_full_search = false;
+  // Every reforge of every item unless the file asks for the pruned lists.
+  bool use_full_search = true;
   Weights weights{};
   Caps caps;
   Ratings ratings;

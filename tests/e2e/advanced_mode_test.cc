@@ -169,15 +169,15 @@ std::string LineAfter(const std::string& output, const std::string& prefix) {
   return output.substr(start + prefix.size(), end - start - prefix.size());
 }
 
-// USE_FULL_SEARCH = 1 searches every reforge: on this gear set a plan
-// better than the best of the pruned lists exists.
+// Every reforge is searched unless USE_FULL_SEARCH = 0 asks for the
+// pruned lists: on this gear set a plan better than their best exists.
 TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
   const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
   const struct {
     std::string key;
     std::string count, result;
   } cases[] = {
-      {"", "94478400", "7642.21 ( "},
+      {"", "51185893014090757", "7648.47 ( "},
       {"USE_FULL_SEARCH = 0\n", "94478400", "7642.21 ( "},
       {"USE_FULL_SEARCH = 1\n", "51185893014090757", "7648.47 ( "},
   };
@@ -430,7 +430,7 @@ TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   const std::string tail = U8("ERROR : output.txt 쓰기 실패\n");
   ASSERT_GE(run.output.size(), tail.size());
   EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
-  EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 2359296\n")), std::string::npos);
+  EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 77536027287616768\n")), std::string::npos);
   // The plan and the result line are still shown, before the failure.
   EXPECT_NE(run.output.find(U8("최대 EP : 10968.66 (")), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(U8("머리      ")), std::string::npos) << run.output;

@@ -43,7 +43,7 @@ class ReadAdvancedOptionsTest : public ::testing::Test {
 
 TEST_F(ReadAdvancedOptionsTest, ReadsFlatValuesAndItemsInStatOrder) {
   const std::optional<Settings> settings = Read(
-      "USE_EASY_OPTION = 0\nUSE_FULL_SEARCH = 1\n"
+      "USE_EASY_OPTION = 0\nUSE_FULL_SEARCH = 0\n"
       "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
       "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
       "CURRENT_HIT = 850\n"
@@ -53,7 +53,7 @@ TEST_F(ReadAdvancedOptionsTest, ReadsFlatValuesAndItemsInStatOrder) {
       "CURRENT_EXP = 400 // flat keys after the first block are still found\n");
   ASSERT_TRUE(settings);
   EXPECT_FALSE(settings->use_easy_option);
-  EXPECT_TRUE(settings->use_full_search);
+  EXPECT_FALSE(settings->use_full_search);
   EXPECT_EQ(settings->weights, (Weights{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0.25f}));
   EXPECT_EQ(settings->caps.hit.yellow, 900.0f);
   EXPECT_EQ(settings->caps.hit.spell, 1700.0f);
@@ -100,6 +100,7 @@ TEST_F(ReadAdvancedOptionsTest, EasyOptionAloneIsEnough) {
   const std::optional<Settings> settings = Read("USE_EASY_OPTION = 1\n");
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->use_easy_option);
+  EXPECT_TRUE(settings->use_full_search);
   EXPECT_TRUE(settings->items.empty());
   EXPECT_EQ(settings->weights, Weights{});
 }
