@@ -146,7 +146,7 @@ int Run(platform::Console& console) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
   }
   const std::optional<SearchSpace> space =
-      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter);
+      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter, settings->keep_items);
   if (!space) return -1;
 
   const uint32_t threads = platform::ProcessorCount();

@@ -193,6 +193,38 @@ TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
   }
 }
 
+// KEEP_ITEMS leaves those items as they are worn: here the legs keep crit
+// -> hit and the ranged weapon crit -> expertise, which the best plan
+// would change; the rest is searched as before (the same plan as that of
+// the file without those two items). A label that is no item's stops
+// the run before any search.
+TEST(AdvancedModeTest, KeptItemsKeepWhatTheyWear) {
+  const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
+  const std::string plan = U8(
+      "머리      적중 -> 가속\n목        치명 -> 숙련\n어깨      치명 -> 숙련\n등        치명 -> 숙련\n"
+      "가슴      재연마 안함\n손목      특화 -> 가속\n손        적중 -> 숙련\n허리      특화 -> 가속\n"
+      "다리      치명 -> 적중\n발        특화 -> 숙련\n반지1     치명 -> 숙련\n반지2     적중 -> 가속\n"
+      "주무기    특화 -> 가속\n보조무기  치명 -> 숙련\n원거리    치명 -> 숙련\n");
+  {
+    TempDir dir;
+    dir.Write("setting/advanced.txt", std::string("KEEP_ITEMS = 다리, 원거리\n") + advanced);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), "302875106592253");
+    const std::string result = U8("7633.79 ( 기존 7607.93 +25.86,");
+    EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, result.size()), result);
+    EXPECT_EQ(ReadToolFile(dir.path() / "output.txt").substr(0, plan.size()), plan);
+  }
+  {
+    TempDir dir;
+    dir.Write("setting/advanced.txt", std::string("KEEP_ITEMS = 다리, 장신구, 원거리,목\n") + advanced);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : KEEP_ITEMS의 장신구: 그런 아이템이 없습니다.\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
+  }
+}
+
 TEST(AdvancedModeTest, FullSearchCountsBeyondSixtyFourBits) {
   // Seventeen items of three stats: 1 + 3 * 5 = 16 reforges each, 2^68
   // combinations.

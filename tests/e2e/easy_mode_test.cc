@@ -132,6 +132,23 @@ TEST_F(EasyModeTest, WornReforgeIsTheOneThePageNames) {
                                           "최대 EP : 206.00 ( 기존 206.00 +0.00, 적중 : 1300, 숙련 : 250 )\n"));
 }
 
+// KEEP_ITEMS names items by the labels the plan shows, which easy mode
+// takes from the item pages: the dagger, which the best plan moves to
+// expertise -> mastery, keeps the expertise -> hit it wears; the head keeps
+// its crit -> mastery either way; the other two are searched as before.
+TEST_F(EasyModeTest, KeptItemsKeepWhatTheyWear) {
+  const ToolRun free = Run();
+  EXPECT_EQ(free.status, 0) << free.output;
+  const std::string free_plan = U8("머리      치명 -> 특화\n목        재연마 안함\n단검      숙련 -> 특화\n");
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt").substr(0, free_plan.size()), free_plan);
+  _dir.Write("setting/advanced.txt", "USE_EASY_OPTION = 1\nSTAT_WEIGHT_MAS = 9\nKEEP_ITEMS = 머리, 단검\n");
+  const ToolRun kept = Run();
+  EXPECT_EQ(kept.status, 0) << kept.output;
+  EXPECT_NE(kept.output.find(U8("재연마 경우의 수 : 169\n")), std::string::npos) << kept.output;
+  const std::string plan = U8("머리      치명 -> 특화\n목        재연마 안함\n단검      숙련 -> 적중\n허리      치명 -> 특화\n");
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt").substr(0, plan.size()), plan);
+}
+
 TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;
@@ -197,6 +214,11 @@ TEST_F(EasyModeTest, Failures) {
          t.Serve();
        },
        U8("ERROR : 활성화된 주 특성이 없습니다.\n")},
+      {"kept label that no item has",
+       [](EasyModeTest& t) {
+         t._dir.Write("setting/advanced.txt", "USE_EASY_OPTION = 1\nSTAT_WEIGHT_MAS = 9\nKEEP_ITEMS = 머리, 반지\n");
+       },
+       U8("ERROR : KEEP_ITEMS의 반지: 그런 아이템이 없습니다.\n")},
       {"item page never ends",
        [](EasyModeTest& t) {
          t._armory.Serve("/wow/ko/item/22", {200, "<html>", StandInArmory::NEVER_FINISHES});
