@@ -31,6 +31,10 @@ TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
       {"missing file", "", U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
       {"malformed statement", "CAP_EXP = 781 782\n", U8("ERROR : CAP_EXP 구문에 잘못된 값이 설정되어 있습니다.\n")},
       {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n")},
+      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n")},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
