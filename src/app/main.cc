@@ -13,8 +13,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/processor.h"
+#include "report/cap_stats.h"
 #include "report/output_file.h"
 #include "report/plan.h"
+#include "report/result_sections.h"
 #include "report/summary.h"
 #include "settings/advanced_option.h"
 #include "settings/armory_address.h"
@@ -111,18 +113,22 @@ Subject ReadFromSettings(const Settings& settings) {
   return subject;
 }
 
-void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, const SearchResult& result,
-                float worn_ep, uint32_t start) {
+// What follows the plan: the result line, the stats against the caps and
+// (once the search computes it) the EP each count of changes buys.
+ResultSections SectionsOf(const SearchSpace& space, const SearchResult& result, const Caps& caps) {
+  const BestRecord& plan = result.record;
+  ResultSections sections;
+  sections.result = ResultLine{plan.ep, space.worn.ep, plan.hit, plan.exp};
+  sections.stats = MakeCapStats(space.items, result.plan, caps, Ratings{space.worn.hit, space.worn.exp},
+                                Ratings{plan.hit, plan.exp});
+  return sections;
+}
+
+void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, const ResultSections& sections,
+                uint32_t start) {
   console.Write("----------------------\n");
   ShowPlan(console, plan);
-  console.Write("----------------------\n");
-  console.Write(Format("최대 EP : %.2f ( ", result.record.ep));
-  console.SetAttribute(platform::ATTR_DARK_YELLOW);
-  console.Write(Format("기존 %.2f", worn_ep));
-  console.SetAttribute(platform::ATTR_BRIGHT_GREEN);
-  console.Write(Format(" +%.2f", static_cast<double>(result.record.ep - worn_ep)));
-  console.SetAttribute(platform::ATTR_NORMAL);
-  console.Write(Format(", 적중 : %.0f, 숙련 : %.0f )\n", result.record.hit, result.record.exp));
+  ShowResultSections(console, sections);
   const uint32_t elapsed = platform::MillisecondClock() - start;
   console.Write(Format("연산 시간 : %.3f 초\n", elapsed / 1000.0));
 }
@@ -146,7 +152,7 @@ int Run(platform::Console& console) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
   }
   const std::optional<SearchSpace> space =
-      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter);
+      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter, settings->keep_items);
   if (!space) return -1;
 
   const uint32_t threads = platform::ProcessorCount();
@@ -161,8 +167,9 @@ int Run(platform::Console& console) {
   // The plan is shown first: a file that cannot be written must not take
   // the result with it. Its failure is then shown until a key is pressed.
   const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
-  ShowResult(console, plan, *result, space->worn.ep, start);
-  if (!WriteOutputFile("output.txt", plan, reporter)) return -1;
+  const ResultSections sections = SectionsOf(*space, *result, subject->character.caps);
+  ShowResult(console, plan, sections, start);
+  if (!WriteOutputFile("output.txt", OutputText(plan, sections), reporter)) return -1;
   console.WaitKey();
   return 0;
 }

@@ -5,10 +5,14 @@
 #include "core/text_format.h"
 #include "platform/text.h"
 
-bool WriteOutputFile(const std::string& file_name, const std::vector<PlanLine>& lines, Reporter& reporter) {
+std::string OutputText(const std::vector<PlanLine>& plan, const ResultSections& sections) {
+  return PlanText(plan) + ResultSectionsText(sections);
+}
+
+bool WriteOutputFile(const std::string& file_name, const std::string& text, Reporter& reporter) {
   std::ofstream file(file_name, std::ios::out | std::ios::trunc);
   if (file.is_open()) {
-    file << platform::ToFileText(platform::WithoutControls(PlanText(lines)));
+    file << platform::ToFileText(platform::WithoutControls(text));
     file.close();
     if (!file.fail()) return true;
   }

@@ -15,6 +15,8 @@ void Assign(const std::optional<T>& found, T& value) {
 void ReadFlatValues(SettingReader& reader, Settings& settings) {
   Assign(reader.GetBool("USE_EASY_OPTION"), settings.use_easy_option);
   Assign(reader.GetBool("USE_FULL_SEARCH"), settings.use_full_search);
+  settings.max_changes = reader.GetUint("MAX_CHANGES");
+  Assign(reader.GetList("KEEP_ITEMS"), settings.keep_items);
   for (size_t position = 0; position < settings.weights.size(); ++position) {
     Assign(reader.GetFloat(kWeightKeys[position], kWeightLimit), settings.weights[position]);
   }

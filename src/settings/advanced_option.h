@@ -2,6 +2,7 @@
 #define REFORGE_SETTINGS_ADVANCED_OPTION_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,16 @@ inline constexpr size_t kMaxAdvancedItems = 1000;
 // defaults.
 struct Settings {
   bool use_easy_option = false;
-  bool use_full_search = false;
+  // Every reforge of every item unless the file asks for the pruned lists.
+  bool use_full_search = true;
+  // The most items the plan may change from what they wear (MAX_CHANGES);
+  // none: as many as the best plan needs. Read here; the search does not
+  // take it yet.
+  std::optional<uint32_t> max_changes;
+  // Labels of the items that keep what they wear (KEEP_ITEMS), as written;
+  // they are matched against the items once those are known (in easy mode
+  // only after the armory is read).
+  std::vector<std::string> keep_items;
   Weights weights{};
   Caps caps;
   Ratings ratings;
@@ -30,9 +40,9 @@ struct Settings {
   std::vector<std::string> item_problems;
 };
 
-// Reads the file: USE_EASY_OPTION, USE_FULL_SEARCH, the weights, the caps,
-// CURRENT_HIT, CURRENT_EXP, then the GEAR_TYPE blocks, in that order, so
-// that the reports come in that order. None, after the reports, when the
+// Reads the file: USE_EASY_OPTION, USE_FULL_SEARCH, MAX_CHANGES,
+// KEEP_ITEMS, the weights, the caps, CURRENT_HIT, CURRENT_EXP, then the
+// GEAR_TYPE blocks, in that order, so that the reports come in that order. None, after the reports, when the
 // file cannot be read, holds a bad value or an unknown key, or has more
 // than kMaxAdvancedItems items.
 std::optional<Settings> ReadAdvancedOptions(const std::string& file_name, Reporter& reporter);

@@ -167,7 +167,7 @@ void SettingReader::Fail(SettingProblem problem, const std::string& text) {
   ReportSettingProblem(_reporter, problem, text);
 }
 
-std::optional<uint32_t> SettingReader::FindEntry(const std::string& key) {
+std::optional<uint32_t> SettingReader::FindEntry(const std::string& key, bool list) {
   _last_problem.reset();
   if (!_open) {
     _last_problem = SettingProblem::kOpen;
@@ -198,7 +198,9 @@ std::optional<uint32_t> SettingReader::FindEntry(const std::string& key) {
     Fail(SettingProblem::kNotFound, key);
     return std::nullopt;
   }
-  if (_entries[found].malformed) {
+  const Entry& entry = _entries[found];
+  const bool has_value = entry.value_size != 0 && !IsComment(std::string_view(_text).substr(entry.value_begin, 2));
+  if (entry.malformed && !(list && has_value)) {
     _bad_value = true;
     Fail(SettingProblem::kBadValue, key);
     return std::nullopt;
@@ -240,6 +242,36 @@ std::optional<int32_t> SettingReader::GetInt(const std::string& key) { return Ge
 std::optional<uint32_t> SettingReader::GetUint(const std::string& key) { return GetConverted<uint32_t>(key); }
 std::optional<float> SettingReader::GetFloat(const std::string& key, float limit) {
   return GetConverted<float>(key, limit);
+}
+
+std::optional<std::vector<std::string>> SettingReader::GetList(const std::string& key) {
+  const std::optional<uint32_t> found = FindEntry(key, true);
+  if (!found) return std::nullopt;
+  const std::string_view text = _text;
+  const size_t begin = _entries[*found].value_begin;
+  std::string_view rest = text.substr(begin, std::min(text.find('\n', begin), text.size()) - begin);
+  // A comment starts only at a token's start.
+  for (size_t at = rest.find("//"); at != std::string_view::npos; at = rest.find("//", at + 1)) {
+    if (IsSeparator(rest[at - 1])) {
+      rest = rest.substr(0, at);
+      break;
+    }
+  }
+  std::vector<std::string> entries;
+  for (size_t from = 0; from <= rest.size();) {
+    const size_t comma = std::min(rest.find(',', from), rest.size());
+    std::string_view entry = rest.substr(from, comma - from);
+    while (!entry.empty() && IsSeparator(entry.front())) entry.remove_prefix(1);
+    while (!entry.empty() && IsSeparator(entry.back())) entry.remove_suffix(1);
+    if (entry.empty()) {
+      _bad_value = true;
+      Fail(SettingProblem::kBadValue, key);
+      return std::nullopt;
+    }
+    entries.emplace_back(entry);
+    from = comma + 1;
+  }
+  return entries;
 }
 
 bool SettingReader::CheckKeys() {

@@ -53,6 +53,10 @@ class SettingReader {
   // Also a value beyond +-`limit` is a bad value: no character has such
   // numbers, and they would make an EP or a total infinite.
   std::optional<float> GetFloat(const std::string& key, float limit = kAmountLimit);
+  // The value as a list: the rest of the line up to a comment, split at
+  // commas, each entry without the separators around it (those inside
+  // stay). No value at all, or an empty entry, is a bad value.
+  std::optional<std::vector<std::string>> GetList(const std::string& key);
   // Why the last lookup found no value (kNotFound, kNotInBlock or
   // kBadValue, shown or not); none after a lookup that found one.
   std::optional<SettingProblem> LastProblem() const { return _last_problem; }
@@ -100,7 +104,8 @@ class SettingReader {
   std::string_view KeyText(uint32_t key) const;
   // The first entry of `key` at index `from` or later; kNone if none.
   uint32_t NextEntry(uint32_t key, uint32_t from) const;
-  std::optional<uint32_t> FindEntry(const std::string& key);
+  // `list`: a value of several tokens is no malformed statement.
+  std::optional<uint32_t> FindEntry(const std::string& key, bool list = false);
   void Fail(SettingProblem problem, const std::string& text);
   template <typename T>
   std::optional<T> GetConverted(const std::string& key, float limit = 0);

@@ -31,6 +31,10 @@ TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
       {"missing file", "", U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
       {"malformed statement", "CAP_EXP = 781 782\n", U8("ERROR : CAP_EXP 구문에 잘못된 값이 설정되어 있습니다.\n")},
       {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n")},
+      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n")},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,15 +173,15 @@ std::string LineAfter(const std::string& output, const std::string& prefix) {
   return output.substr(start + prefix.size(), end - start - prefix.size());
 }
 
-// USE_FULL_SEARCH = 1 searches every reforge: on this gear set a plan
-// better than the best of the pruned lists exists.
+// Every reforge is searched unless USE_FULL_SEARCH = 0 asks for the
+// pruned lists: on this gear set a plan better than their best exists.
 TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
   const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
   const struct {
     std::string key;
     std::string count, result;
   } cases[] = {
-      {"", "94478400", "7642.21 ( "},
+      {"", "51185893014090757", "7648.47 ( "},
       {"USE_FULL_SEARCH = 0\n", "94478400", "7642.21 ( "},
       {"USE_FULL_SEARCH = 1\n", "51185893014090757", "7648.47 ( "},
   };
@@ -190,6 +194,38 @@ TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), c.count);
     EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, c.result.size()), c.result);
+  }
+}
+
+// KEEP_ITEMS leaves those items as they are worn: here the legs keep crit
+// -> hit and the ranged weapon crit -> expertise, which the best plan
+// would change; the rest is searched as before (the same plan as that of
+// the file without those two items). A label that is no item's stops
+// the run before any search.
+TEST(AdvancedModeTest, KeptItemsKeepWhatTheyWear) {
+  const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
+  const std::string plan = U8(
+      "머리      적중 -> 가속\n목        치명 -> 숙련\n어깨      치명 -> 숙련\n등        치명 -> 숙련\n"
+      "가슴      재연마 안함\n손목      특화 -> 가속\n손        적중 -> 숙련\n허리      특화 -> 가속\n"
+      "다리      치명 -> 적중\n발        특화 -> 숙련\n반지1     치명 -> 숙련\n반지2     적중 -> 가속\n"
+      "주무기    특화 -> 가속\n보조무기  치명 -> 숙련\n원거리    치명 -> 숙련\n");
+  {
+    TempDir dir;
+    dir.Write("setting/advanced.txt", std::string("KEEP_ITEMS = 다리, 원거리\n") + advanced);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), "302875106592253");
+    const std::string result = U8("7633.79 ( 기존 7607.93 +25.86,");
+    EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, result.size()), result);
+    EXPECT_EQ(ReadToolFile(dir.path() / "output.txt").substr(0, plan.size()), plan);
+  }
+  {
+    TempDir dir;
+    dir.Write("setting/advanced.txt", std::string("KEEP_ITEMS = 다리, 장신구, 원거리,목\n") + advanced);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : KEEP_ITEMS의 장신구: 그런 아이템이 없습니다.\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
   }
 }
 
@@ -430,7 +466,7 @@ TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   const std::string tail = U8("ERROR : output.txt 쓰기 실패\n");
   ASSERT_GE(run.output.size(), tail.size());
   EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
-  EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 2359296\n")), std::string::npos);
+  EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 77536027287616768\n")), std::string::npos);
   // The plan and the result line are still shown, before the failure.
   EXPECT_NE(run.output.find(U8("최대 EP : 10968.66 (")), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(U8("머리      ")), std::string::npos) << run.output;

@@ -65,7 +65,7 @@ class EasyModeTest : public ::testing::Test {
   Character _character;
 };
 
-// The plan and the result line: everything from the first separator on,
+// The plan and what follows it: everything from the first separator on,
 // less the time.
 std::string PlanAndResult(const std::string& output) {
   const std::string separator = "----------------------\n";
@@ -127,9 +127,42 @@ TEST_F(EasyModeTest, WornReforgeIsTheOneThePageNames) {
              "STAT_WEIGHT_TYPE = ASSASSINATION\nSTAT_WEIGHT_MAS = 2\nSTAT_WEIGHT_HAS = 1\nSTAT_WEIGHT_CRI = 1.1\n");
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt"), U8("머리      가속 -> 특화\n"));
-  EXPECT_EQ(PlanAndResult(run.output), U8("----------------------\n머리      가속 -> 특화\n----------------------\n"
-                                          "최대 EP : 206.00 ( 기존 206.00 +0.00, 적중 : 1300, 숙련 : 250 )\n"));
+  // The caps are the armory's; the stats are the page's amounts as worn.
+  const std::string after_plan = U8(
+      "----------------------\n"
+      "최대 EP : 206.00 ( 기존 206.00 +0.00, 적중 : 1300, 숙련 : 250 )\n"
+      "----------------------\n"
+      "능력치    상한      착용            계획\n"
+      "적중                1300            1300\n"
+      "스킬 상한 481       819 초과        819 초과\n"
+      "독 상한   1332      32 부족         32 부족\n"
+      "숙련                250             250\n"
+      "숙련 상한 781       531 부족        531 부족\n"
+      "정신                0               0\n"
+      "회피                0               0\n"
+      "무막                0               0\n"
+      "치명                60              60\n"
+      "가속                60              60\n"
+      "특화                40              40\n");
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt"), U8("머리      가속 -> 특화\n") + after_plan);
+  EXPECT_EQ(PlanAndResult(run.output), U8("----------------------\n머리      가속 -> 특화\n") + after_plan);
+}
+
+// KEEP_ITEMS names items by the labels the plan shows, which easy mode
+// takes from the item pages: the dagger, which the best plan moves to
+// expertise -> mastery, keeps the expertise -> hit it wears; the head keeps
+// its crit -> mastery either way; the other two are searched as before.
+TEST_F(EasyModeTest, KeptItemsKeepWhatTheyWear) {
+  const ToolRun free = Run();
+  EXPECT_EQ(free.status, 0) << free.output;
+  const std::string free_plan = U8("머리      치명 -> 특화\n목        재연마 안함\n단검      숙련 -> 특화\n");
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt").substr(0, free_plan.size()), free_plan);
+  _dir.Write("setting/advanced.txt", "USE_EASY_OPTION = 1\nSTAT_WEIGHT_MAS = 9\nKEEP_ITEMS = 머리, 단검\n");
+  const ToolRun kept = Run();
+  EXPECT_EQ(kept.status, 0) << kept.output;
+  EXPECT_NE(kept.output.find(U8("재연마 경우의 수 : 169\n")), std::string::npos) << kept.output;
+  const std::string plan = U8("머리      치명 -> 특화\n목        재연마 안함\n단검      숙련 -> 적중\n허리      치명 -> 특화\n");
+  EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt").substr(0, plan.size()), plan);
 }
 
 TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
@@ -197,6 +230,11 @@ TEST_F(EasyModeTest, Failures) {
          t.Serve();
        },
        U8("ERROR : 활성화된 주 특성이 없습니다.\n")},
+      {"kept label that no item has",
+       [](EasyModeTest& t) {
+         t._dir.Write("setting/advanced.txt", "USE_EASY_OPTION = 1\nSTAT_WEIGHT_MAS = 9\nKEEP_ITEMS = 머리, 반지\n");
+       },
+       U8("ERROR : KEEP_ITEMS의 반지: 그런 아이템이 없습니다.\n")},
       {"item page never ends",
        [](EasyModeTest& t) {
          t._armory.Serve("/wow/ko/item/22", {200, "<html>", StandInArmory::NEVER_FINISHES});

@@ -43,7 +43,7 @@ class ReadAdvancedOptionsTest : public ::testing::Test {
 
 TEST_F(ReadAdvancedOptionsTest, ReadsFlatValuesAndItemsInStatOrder) {
   const std::optional<Settings> settings = Read(
-      "USE_EASY_OPTION = 0\nUSE_FULL_SEARCH = 1\n"
+      "USE_EASY_OPTION = 0\nUSE_FULL_SEARCH = 0\n"
       "STAT_WEIGHT_YELLOW_HIT = 2.0\nSTAT_WEIGHT_PAR = 0.25\nSTAT_WEIGHT_HAS = 1.2\n"
       "CAP_YELLOW_HIT = 900\nCAP_SPELL_HIT = 1700\nCAP_WHITE_HIT = 3200\nCAP_EXP = 780\n"
       "CURRENT_HIT = 850\n"
@@ -53,7 +53,7 @@ TEST_F(ReadAdvancedOptionsTest, ReadsFlatValuesAndItemsInStatOrder) {
       "CURRENT_EXP = 400 // flat keys after the first block are still found\n");
   ASSERT_TRUE(settings);
   EXPECT_FALSE(settings->use_easy_option);
-  EXPECT_TRUE(settings->use_full_search);
+  EXPECT_FALSE(settings->use_full_search);
   EXPECT_EQ(settings->weights, (Weights{2.0f, 0, 0, 0, 1.2f, 0, 0, 0, 0, 0.25f}));
   EXPECT_EQ(settings->caps.hit.yellow, 900.0f);
   EXPECT_EQ(settings->caps.hit.spell, 1700.0f);
@@ -96,10 +96,35 @@ TEST_F(ReadAdvancedOptionsTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {
   EXPECT_EQ(StatsOf(settings->items[0]), (Stats{{STAT_CRI, 5}}));
 }
 
+// MAX_CHANGES and KEEP_ITEMS are optional; 0 is a limit like any other.
+TEST_F(ReadAdvancedOptionsTest, ChangeLimitAndKeptItems) {
+  const struct {
+    std::string text;
+    std::optional<uint32_t> max_changes;
+    std::vector<std::string> keep_items;
+  } cases[] = {
+      {"CAP_EXP = 781\n", std::nullopt, {}},
+      {"MAX_CHANGES = 0\n", 0u, {}},
+      {"MAX_CHANGES = 3 // at most three trips\n", 3u, {}},
+      {"MAX_CHANGES = 4294967295\n", 4294967295u, {}},
+      {"KEEP_ITEMS = 머리, 반지1\nGEAR_TYPE = 머리\nSTAT_CRI = 10\n", std::nullopt, {"머리", "반지1"}},
+      {"USE_EASY_OPTION = 1\nKEEP_ITEMS = 한손 도검\nMAX_CHANGES = 2\n", 2u, {"한손 도검"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<Settings> settings = Read(c.text);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->max_changes, c.max_changes);
+    EXPECT_EQ(settings->keep_items, c.keep_items);
+  }
+  EXPECT_TRUE(_reporter.errors.empty());
+}
+
 TEST_F(ReadAdvancedOptionsTest, EasyOptionAloneIsEnough) {
   const std::optional<Settings> settings = Read("USE_EASY_OPTION = 1\n");
   ASSERT_TRUE(settings);
   EXPECT_TRUE(settings->use_easy_option);
+  EXPECT_TRUE(settings->use_full_search);
   EXPECT_TRUE(settings->items.empty());
   EXPECT_EQ(settings->weights, Weights{});
 }
@@ -122,6 +147,21 @@ TEST_F(ReadAdvancedOptionsTest, Failures) {
       {"letters for a number", "GEAR_TYPE = A\nSTAT_HIT = ten\n", {{SettingProblem::kBadValue, "STAT_HIT"}}},
       {"infinite weight", "STAT_WEIGHT_MAS = inf\n", {{SettingProblem::kBadValue, "STAT_WEIGHT_MAS"}}},
       {"bool other than 0 or 1", "USE_EASY_OPTION = 2\n", {{SettingProblem::kBadValue, "USE_EASY_OPTION"}}},
+      {"negative change limit", "MAX_CHANGES = -1\n", {{SettingProblem::kBadValue, "MAX_CHANGES"}}},
+      {"fractional change limit", "MAX_CHANGES = 1.5\n", {{SettingProblem::kBadValue, "MAX_CHANGES"}}},
+      {"change limit in words", "MAX_CHANGES = three\n", {{SettingProblem::kBadValue, "MAX_CHANGES"}}},
+      {"change limit beyond 32 bits", "MAX_CHANGES = 4294967296\n", {{SettingProblem::kBadValue, "MAX_CHANGES"}}},
+      {"change limit without a value", "MAX_CHANGES =\n", {{SettingProblem::kBadValue, "MAX_CHANGES"}}},
+      {"two change limits on a line", "MAX_CHANGES = 1 2\n", {{SettingProblem::kBadValue, "MAX_CHANGES"}}},
+      {"kept items with an empty entry", "KEEP_ITEMS = 머리,,목\n", {{SettingProblem::kBadValue, "KEEP_ITEMS"}}},
+      // The new keys come after USE_FULL_SEARCH, before the weights.
+      {"change keys in reading order",
+       "STAT_WEIGHT_MAS = x\nKEEP_ITEMS = 머리,\nMAX_CHANGES = -1\nUSE_FULL_SEARCH = 2\nUSE_EASY_OPTION = 3\n",
+       {{SettingProblem::kBadValue, "USE_EASY_OPTION"},
+        {SettingProblem::kBadValue, "USE_FULL_SEARCH"},
+        {SettingProblem::kBadValue, "MAX_CHANGES"},
+        {SettingProblem::kBadValue, "KEEP_ITEMS"},
+        {SettingProblem::kBadValue, "STAT_WEIGHT_MAS"}}},
       // In reading order: flat keys, then the items' keys block by block.
       {"several, in reading order",
        "GEAR_TYPE = A\nREFORGE_DST = x\nSTAT_MAS = y\nGEAR_TYPE = B\nREFORGE = 3\nCAP_EXP = z\nCAP_SPELL_HIT = 1 2\n",

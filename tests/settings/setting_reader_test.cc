@@ -79,6 +79,42 @@ TEST_F(SettingReaderTest, LineGrammar) {
   }
 }
 
+struct ListCase {
+  std::string line;
+  std::optional<std::vector<std::string>> entries;  // none: a bad value
+};
+
+// A list value runs to the end of the line or a comment; entries keep the
+// spaces inside them.
+TEST_F(SettingReaderTest, ListGrammar) {
+  using Entries = std::vector<std::string>;
+  const std::vector<ListCase> cases = {
+      {"KEEP = 머리", Entries{"머리"}},
+      {"KEEP = 머리, 목,반지1", Entries{"머리", "목", "반지1"}},
+      {"KEEP=머리 ,\t목 // 주석, 목걸이", Entries{"머리", "목"}},
+      {"KEEP = 한손 도검, 목", Entries{"한손 도검", "목"}},
+      {"KEEP = 한손  도검", Entries{"한손  도검"}},
+      {"KEEP = a//b, c", Entries{"a//b", "c"}},
+      {"KEEP = a,//b", Entries{"a", "//b"}},
+      {"KEEP = 머리\r", Entries{"머리"}},
+      {"KEEP = 머리,", std::nullopt},
+      {"KEEP = 머리,, 목", std::nullopt},
+      {"KEEP = , 목", std::nullopt},
+      {"KEEP =", std::nullopt},
+      {"KEEP = // none", std::nullopt},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    _reporter.errors.clear();
+    SettingReader reader = MakeReader(c.line + "\nNEXT = 1\n");
+    EXPECT_EQ(reader.GetList("KEEP"), c.entries);
+    EXPECT_EQ(reader.HasBadValue(), !c.entries);
+    EXPECT_EQ(_reporter.errors, c.entries ? Messages({}) : Messages({{kBadValue, "KEEP"}}));
+    // The next line is a statement of its own.
+    EXPECT_EQ(reader.FindValue("NEXT"), "1");
+  }
+}
+
 TEST_F(SettingReaderTest, FlatModeTakesFirstStatementAndReadsLastLineWithoutLineEnd) {
   SettingReader reader = MakeReader("A = 1\r\nA = 2\r\nB = 3");
   const std::optional<std::string> a = reader.FindValue("A");
