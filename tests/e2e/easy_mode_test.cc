@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/armory_host.h"
@@ -136,14 +137,20 @@ TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")), std::string::npos);
-  const std::vector<std::string> requests = _armory.Requests();
+  // The character page first; the others, read several at a time, each
+  // once in whatever order they reach the armory.
+  std::vector<std::string> requests = _armory.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0], kCharacterPath);
+  std::sort(requests.begin() + 1, requests.end());
   EXPECT_EQ(requests,
             (std::vector<std::string>{kCharacterPath, "/wow/ko/character/realm/name/talent/primary", "/wow/ko/item/11",
                                       "/wow/ko/item/22", "/wow/ko/item/33", "/wow/ko/item/44"}));
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
-  // One connection for all pages. (Under wine, WinINet opens a connection
-  // per request through a proxy, on the one connect handle the tool uses.)
-  EXPECT_EQ(_armory.Connections(), 1);
+  // At most one connection per request at a time, each kept for the next
+  // page. (Under wine, WinINet opens a connection per request through a
+  // proxy, on the one connect handle each of those uses.)
+  EXPECT_LE(_armory.Connections(), 4);
 #endif
 }
 
