@@ -340,6 +340,58 @@ TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
 }
 
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
+// The tool on a terminal (a pseudo-terminal from script(1)) in easy mode,
+// every answer of the stand-in held `hold` seconds, `keys` typed into it;
+// what the terminal got, with the exit status and the milliseconds of the
+// run after it, then the terminal's settings.
+std::string RunOnATerminal(const TempDir& dir, const StandInArmory& armory, const std::string& keys) {
+  // script(1) runs its command with $SHELL; a nested shell without the
+  // trap would die of an interrupt and turn the exit status into 130.
+  const std::string command = "cd '" + dir.path().string() + "' && (" + keys +
+                              ") | SHELL=/bin/sh TERM=xterm http_proxy='" + armory.ProxyUrl() +
+                              "' no_proxy= timeout 60 script -qec \"trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
+                              "; echo status \\$?; echo ms \\$(( (\\$(date +%s%N) - s) / 1000000 )); stty -a\" /dev/null "
+                              ">out 2>&1";
+  std::system(command.c_str());
+  return ReadFile(dir.path() / "out");
+}
+
+// On a terminal the reading shows how far it got on one line, which what
+// follows replaces; redirected, the transcript has none of it.
+TEST_F(EasyModeTest, ReadingProgressOnATerminalOnly) {
+  _armory.HoldAnswers(0.2);
+  const std::string screen =
+      RunOnATerminal(_dir, _armory, "for i in $(seq 60); do sleep 0.5; printf k; done");
+  EXPECT_NE(screen.find("status 0"), std::string::npos) << screen;
+  const std::string last = U8("전투정보실 읽기 : 6/6");
+  const size_t shown = screen.find(last);
+  ASSERT_NE(shown, std::string::npos) << screen;
+  EXPECT_NE(screen.find(U8("전투정보실 읽기 : 0/1")), std::string::npos) << screen;
+  // Blanked, the cursor back at its start, and the summary's first line
+  // over it.
+  const std::string blank(std::string("전투정보실 읽기 : 6/6").size(), ' ');  // one per CP949 byte
+  const size_t blanked = screen.find(blank, shown);
+  ASSERT_NE(blanked, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(screen.find("\r", blanked) + 1, 4), "====") << screen;
+
+  const ToolRun redirected = Run();
+  EXPECT_EQ(redirected.status, 0) << redirected.output;
+  EXPECT_EQ(redirected.output.find(U8("전투정보실 읽기 : ")), std::string::npos) << redirected.output;
+}
+
+// Ctrl-C while a page is held ends the run at once with 130, the terminal
+// as it was before.
+TEST_F(EasyModeTest, InterruptWhilePagesAreRead) {
+  _armory.HoldAnswers(8, "/wow/ko/item/22");
+  const std::string screen = RunOnATerminal(_dir, _armory, "sleep 1.5; printf '\\003'");
+  EXPECT_NE(screen.find("status 130"), std::string::npos) << screen;
+  const size_t ms = screen.find("ms ");
+  ASSERT_NE(ms, std::string::npos) << screen;
+  EXPECT_LT(std::atoi(screen.c_str() + ms + 3), 6000) << screen;  // the held page would take 8 s
+  EXPECT_NE(screen.find(" icanon"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
+}
+
 // The HTTP library is loaded when easy mode first needs it. Where it cannot
 // be (hidden here behind an empty file in a mount namespace of the run's
 // own), easy mode names it and fails; advanced mode never needs it.
