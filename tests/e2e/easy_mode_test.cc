@@ -339,7 +339,6 @@ TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
   EXPECT_EQ(run.output.find(U8("최대 EP")), std::string::npos);
 }
 
-#if !defined(REFORGE_TOOL_IS_WINDOWS)
 // The tool on a terminal (a pseudo-terminal from script(1)) in easy mode,
 // every answer of the stand-in held `hold` seconds, `keys` typed into it;
 // what the terminal got, with the exit status and the milliseconds of the
@@ -367,24 +366,30 @@ TEST_F(EasyModeTest, ReadingProgressOnATerminalOnly) {
   const size_t shown = screen.find(last);
   ASSERT_NE(shown, std::string::npos) << screen;
   EXPECT_NE(screen.find(U8("전투정보실 읽기 : 0/1")), std::string::npos) << screen;
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
   // Blanked, the cursor back at its start, and the summary's first line
   // over it.
   const std::string blank(std::string("전투정보실 읽기 : 6/6").size(), ' ');  // one per CP949 byte
   const size_t blanked = screen.find(blank, shown);
   ASSERT_NE(blanked, std::string::npos) << screen;
   EXPECT_EQ(screen.substr(screen.find("\r", blanked) + 1, 4), "====") << screen;
+#endif
 
   const ToolRun redirected = Run();
   EXPECT_EQ(redirected.status, 0) << redirected.output;
   EXPECT_EQ(redirected.output.find(U8("전투정보실 읽기 : ")), std::string::npos) << redirected.output;
 }
 
-// Ctrl-C while a page is held ends the run at once with 130, the terminal
-// as it was before.
+// Ctrl-C while a page is held ends the run at once (with 130 on Linux),
+// the terminal as it was before.
 TEST_F(EasyModeTest, InterruptWhilePagesAreRead) {
   _armory.HoldAnswers(8, "/wow/ko/item/22");
   const std::string screen = RunOnATerminal(_dir, _armory, "sleep 1.5; printf '\\003'");
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+  EXPECT_EQ(screen.find(U8("최대 EP")), std::string::npos) << screen;
+#else
   EXPECT_NE(screen.find("status 130"), std::string::npos) << screen;
+#endif
   const size_t ms = screen.find("ms ");
   ASSERT_NE(ms, std::string::npos) << screen;
   EXPECT_LT(std::atoi(screen.c_str() + ms + 3), 6000) << screen;  // the held page would take 8 s
@@ -392,6 +397,7 @@ TEST_F(EasyModeTest, InterruptWhilePagesAreRead) {
   EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
 }
 
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
 // The HTTP library is loaded when easy mode first needs it. Where it cannot
 // be (hidden here behind an empty file in a mount namespace of the run's
 // own), easy mode names it and fails; advanced mode never needs it.
