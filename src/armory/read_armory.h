@@ -18,10 +18,11 @@ class ReadingProgress {
   ReadingProgress& operator=(const ReadingProgress&) = delete;
   virtual ~ReadingProgress() = default;
 
-  // `read` of the `asked` pages asked for so far have come or failed.
+  // `read` of the `asked` pages asked for so far have come or failed;
+  // called whenever either changes, from the start of the first request.
   virtual void Pages(int read, int asked) = 0;
-  // The reading is over: called once, before anything about it is
-  // reported, when Pages was called.
+  // The reading is over, before anything about it is reported: called
+  // once after the last Pages (never without one).
   virtual void End() = 0;
 };
 

@@ -451,6 +451,30 @@ TEST_F(EasyModeTest, SlowPageEndsAtItsTimeLimit) {
   }
 }
 
+// Pages that each keep within their own limits but not, all together,
+// within the whole reading's: the character page held 5 s, then eight item
+// pages of 29 s each (two bytes a second), four at a time, would end after
+// 63 s. The run ends at 60 s with the message that says so.
+TEST_F(EasyModeTest, SlowPagesEndAtTheWholeReadingsLimit) {
+  StandInArmory armory;
+  Character character = _character;
+  character.slots.clear();
+  for (int i = 1; i <= 8; ++i) {
+    const std::string path = "/wow/ko/item/" + std::to_string(i);
+    character.slots.push_back({path, "이름", "i=" + std::to_string(i)});
+    armory.Serve(path, {200, std::string(58, 'b'), StandInArmory::SLOW_BODY});
+  }
+  armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+  armory.HoldAnswers(5, kCharacterPath);
+  armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+  const ToolRun run = RunTool(_dir.path(), armory.ProxyUrl());
+  EXPECT_EQ(run.status, 255) << run.output;
+  const std::string message = U8("ERROR : 전투정보실 요청 실패 : 전투정보실이 60초 안에 응답하지 않았습니다.\n");
+  EXPECT_TRUE(run.output.size() >= message.size() &&
+              run.output.compare(run.output.size() - message.size(), message.size(), message) == 0)
+      << run.output;
+}
+
 // A character page of nothing but item-list markers is read at once.
 TEST_F(EasyModeTest, PageOfMarkers) {
   std::string page = "<html>도적 summary-inventory ";
