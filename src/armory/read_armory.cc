@@ -86,7 +86,7 @@ const CachedItem* CacheEntryFor(const std::vector<CachedItem>* cache, const Armo
 }
 
 // The listed item with its label and stats from `cached`, or else from its
-// item page, `page`.
+// item page. REQUIRES: `page` when `cached` is null.
 Item ReadItem(const ArmoryItem& listed, const CachedItem* cached, const std::u16string* page) {
   Item item;
   if (cached) {
@@ -116,14 +116,16 @@ struct WornItems {
   bool racial_weapon_equipped = false;
 };
 
-// The listed items, each with its cache entry or else the number of its
-// page, added to `fetch` in list order.
+// A listed item with its cache entry, or else the number of its page in
+// the fetch.
 struct ListedItem {
   const ArmoryItem* listed;
   const CachedItem* cached;
   int page_number;  // -1 with a cache entry
 };
 
+// The listed items in list order, their pages added to `fetch` in that
+// order.
 std::vector<ListedItem> AskForItemPages(PageFetch& fetch, const std::vector<ArmoryItem>& listed_items,
                                         const std::vector<CachedItem>* cache) {
   std::vector<ListedItem> asked;
