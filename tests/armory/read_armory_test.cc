@@ -489,7 +489,7 @@ TEST_F(ReadArmoryTest, FirstFailureInReadingOrderIsReported) {
     const uint32_t start = platform::MillisecondClock();
     EXPECT_FALSE(Read(kAddress, nullptr, {}, reading));
     // Not a time goal: the held page would have taken 20 s.
-    EXPECT_LT(platform::MillisecondClock() - start, 10000u);
+    EXPECT_LT(platform::MillisecondClock() - start, 5000u);
     EXPECT_EQ(_reporter.errors, (std::vector<std::string>{c.error}));
     const std::vector<std::string> requests = armory.Requests();
     for (const std::string& path : c.never_asked) {
