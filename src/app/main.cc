@@ -5,6 +5,7 @@
 
 #include "app/console_reporter.h"
 #include "app/progress_display.h"
+#include "app/reading_progress_display.h"
 #include "armory/read_armory.h"
 #include "core/character.h"
 #include "core/text_format.h"
@@ -91,8 +92,11 @@ std::optional<Subject> ReadFromArmory(const Settings& settings, platform::Consol
   const std::optional<WeightSets> sets = ReadWeightSets("setting/ep.txt", reporter);
   if (!sets) return std::nullopt;
   reporter.Info(Format("전투정보실 읽기 / 주소 : %s", SettingsTextForDisplay(*address).c_str()));
+  ReadingProgressDisplay progress(console);
+  PageReading reading;
+  reading.progress = &progress;
   std::optional<Character> character =
-      ReadArmory(*address, cache ? &*cache : nullptr, settings.caps, settings.ratings, reporter);
+      ReadArmory(*address, cache ? &*cache : nullptr, settings.caps, settings.ratings, reporter, reading);
   if (!character) return std::nullopt;
   if (character->talent_tree == SPEC_NONE) {
     reporter.Error("활성화된 주 특성이 없습니다.");

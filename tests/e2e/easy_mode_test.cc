@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/armory_host.h"
@@ -169,14 +170,20 @@ TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")), std::string::npos);
-  const std::vector<std::string> requests = _armory.Requests();
+  // The character page first; the others, read several at a time, each
+  // once in whatever order they reach the armory.
+  std::vector<std::string> requests = _armory.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0], kCharacterPath);
+  std::sort(requests.begin() + 1, requests.end());
   EXPECT_EQ(requests,
             (std::vector<std::string>{kCharacterPath, "/wow/ko/character/realm/name/talent/primary", "/wow/ko/item/11",
                                       "/wow/ko/item/22", "/wow/ko/item/33", "/wow/ko/item/44"}));
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
-  // One connection for all pages. (Under wine, WinINet opens a connection
-  // per request through a proxy, on the one connect handle the tool uses.)
-  EXPECT_EQ(_armory.Connections(), 1);
+  // At most one connection per request at a time, each kept for the next
+  // page. (Under wine, WinINet opens a connection per request through a
+  // proxy, on the one connect handle each of those uses.)
+  EXPECT_LE(_armory.Connections(), 4);
 #endif
 }
 
@@ -370,6 +377,64 @@ TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
   EXPECT_EQ(run.output.find(U8("최대 EP")), std::string::npos);
 }
 
+// The tool on a terminal (a pseudo-terminal from script(1)) in easy mode,
+// every answer of the stand-in held `hold` seconds, `keys` typed into it;
+// what the terminal got, with the exit status and the milliseconds of the
+// run after it, then the terminal's settings.
+std::string RunOnATerminal(const TempDir& dir, const StandInArmory& armory, const std::string& keys) {
+  // script(1) runs its command with $SHELL; a nested shell without the
+  // trap would die of an interrupt and turn the exit status into 130.
+  const std::string command = "cd '" + dir.path().string() + "' && (" + keys +
+                              ") | SHELL=/bin/sh TERM=xterm http_proxy='" + armory.ProxyUrl() +
+                              "' no_proxy= timeout 60 script -qec \"trap : INT; s=\\$(date +%s%N); " REFORGE_TOOL_COMMAND
+                              "; echo status \\$?; echo ms \\$(( (\\$(date +%s%N) - s) / 1000000 )); stty -a\" /dev/null "
+                              ">out 2>&1";
+  std::system(command.c_str());
+  return ReadFile(dir.path() / "out");
+}
+
+// On a terminal the reading shows how far it got on one line, which what
+// follows replaces; redirected, the transcript has none of it.
+TEST_F(EasyModeTest, ReadingProgressOnATerminalOnly) {
+  _armory.HoldAnswers(0.2);
+  const std::string screen =
+      RunOnATerminal(_dir, _armory, "for i in $(seq 60); do sleep 0.5; printf k; done");
+  EXPECT_NE(screen.find("status 0"), std::string::npos) << screen;
+  const std::string last = U8("전투정보실 읽기 : 6/6");
+  const size_t shown = screen.find(last);
+  ASSERT_NE(shown, std::string::npos) << screen;
+  EXPECT_NE(screen.find(U8("전투정보실 읽기 : 0/1")), std::string::npos) << screen;
+#if !defined(REFORGE_TOOL_IS_WINDOWS)
+  // Blanked, the cursor back at its start, and the summary's first line
+  // over it.
+  const std::string blank(std::string("전투정보실 읽기 : 6/6").size(), ' ');  // one per CP949 byte
+  const size_t blanked = screen.find(blank, shown);
+  ASSERT_NE(blanked, std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(screen.find("\r", blanked) + 1, 4), "====") << screen;
+#endif
+
+  const ToolRun redirected = Run();
+  EXPECT_EQ(redirected.status, 0) << redirected.output;
+  EXPECT_EQ(redirected.output.find(U8("전투정보실 읽기 : ")), std::string::npos) << redirected.output;
+}
+
+// Ctrl-C while a page is held ends the run at once (with 130 on Linux),
+// the terminal as it was before.
+TEST_F(EasyModeTest, InterruptWhilePagesAreRead) {
+  _armory.HoldAnswers(8, "/wow/ko/item/22");
+  const std::string screen = RunOnATerminal(_dir, _armory, "sleep 1.5; printf '\\003'");
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+  EXPECT_EQ(screen.find(U8("최대 EP")), std::string::npos) << screen;
+#else
+  EXPECT_NE(screen.find("status 130"), std::string::npos) << screen;
+#endif
+  const size_t ms = screen.find("ms ");
+  ASSERT_NE(ms, std::string::npos) << screen;
+  EXPECT_LT(std::atoi(screen.c_str() + ms + 3), 6000) << screen;  // the held page would take 8 s
+  EXPECT_NE(screen.find(" icanon"), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
+}
+
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
 // The HTTP library is loaded when easy mode first needs it. Where it cannot
 // be (hidden here behind an empty file in a mount namespace of the run's
@@ -422,6 +487,30 @@ TEST_F(EasyModeTest, SlowPageEndsAtItsTimeLimit) {
     EXPECT_EQ(run.status, 255) << run.output;
     EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
   }
+}
+
+// Pages that each keep within their own limits but not, all together,
+// within the whole reading's: the character page held 5 s, then eight item
+// pages of 29 s each (two bytes a second), four at a time, would end after
+// 63 s. The run ends at 60 s with the message that says so.
+TEST_F(EasyModeTest, SlowPagesEndAtTheWholeReadingsLimit) {
+  StandInArmory armory;
+  Character character = _character;
+  character.slots.clear();
+  for (int i = 1; i <= 8; ++i) {
+    const std::string path = "/wow/ko/item/" + std::to_string(i);
+    character.slots.push_back({path, "이름", "i=" + std::to_string(i)});
+    armory.Serve(path, {200, std::string(58, 'b'), StandInArmory::SLOW_BODY});
+  }
+  armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+  armory.HoldAnswers(5, kCharacterPath);
+  armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+  const ToolRun run = RunTool(_dir.path(), armory.ProxyUrl());
+  EXPECT_EQ(run.status, 255) << run.output;
+  const std::string message = U8("ERROR : 전투정보실 요청 실패 : 전투정보실이 60초 안에 응답하지 않았습니다.\n");
+  EXPECT_TRUE(run.output.size() >= message.size() &&
+              run.output.compare(run.output.size() - message.size(), message.size(), message) == 0)
+      << run.output;
 }
 
 // A character page of nothing but item-list markers is read at once.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -50,6 +51,10 @@ struct StandInArmory::State {
   mutable std::mutex mutex;
   std::condition_variable stopped;
   std::map<std::string, Page> pages;
+  double hold_every_answer = 0;
+  std::map<std::string, double> holds;
+  int answering = 0;
+  int most_at_once = 0;
   std::vector<std::string> requests;
   std::vector<std::string> targets;
   std::vector<std::string> hosts;
@@ -60,6 +65,20 @@ struct StandInArmory::State {
 
 int StandInArmory::port() const { return _state->port; }
 int StandInArmory::Connections() const { return _state->connections; }
+
+int StandInArmory::MostAtOnce() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->most_at_once;
+}
+
+void StandInArmory::HoldAnswers(double seconds, const std::string& path) {
+  std::lock_guard lock(_state->mutex);
+  if (path.empty()) {
+    _state->hold_every_answer = seconds;
+  } else {
+    _state->holds[path] = seconds;
+  }
+}
 
 StandInArmory::StandInArmory() : _state(std::make_unique<State>()) {
   State& st = *_state;
@@ -207,12 +226,25 @@ void StandInArmory::State::ServeConnection(int socket) {
     const size_t second_space = request_line.find(' ', first_space + 1);
     const std::string target = request_line.substr(first_space + 1, second_space - first_space - 1);
     const std::string path = PathOf(target);
+    double hold = 0;
     {
       std::lock_guard lock(mutex);
       requests.push_back(path);
       targets.push_back(target);
       hosts.push_back(host);
+      const auto held = holds.find(path);
+      hold = held != holds.end() ? held->second : hold_every_answer;
+      most_at_once = std::max(most_at_once, ++answering);
     }
+    // Counts the request as answered however the answer ends.
+    struct Answered {
+      State& state;
+      ~Answered() {
+        std::lock_guard lock(state.mutex);
+        --state.answering;
+      }
+    } answered{*this};
+    if (hold > 0 && !Pause(hold)) break;
     const Page page = Lookup(path);
     if (page.behaviour != COMPLETE && page.behaviour != NEVER_FINISHES) {
       ServeHostile(socket, page);

@@ -37,6 +37,10 @@ class StandInArmory {
 
   // Serves `page` at `path` ("/wow/..."); other paths get a 404 page.
   void Serve(const std::string& path, Page page);
+  // Holds every answer `seconds` before it goes out, or with `path` only
+  // the answers to that path (which then holds them that long, whatever
+  // every answer is held). A hold ends early when the stand-in stops.
+  void HoldAnswers(double seconds, const std::string& path = "");
   // The paths requested so far, in order.
   std::vector<std::string> Requests() const;
   // The request targets as they stood in the request lines (an absolute
@@ -46,6 +50,8 @@ class StandInArmory {
   std::vector<std::string> Hosts() const;
   // Connections accepted so far.
   int Connections() const;
+  // The most requests that were being answered (held or sent) at once.
+  int MostAtOnce() const;
 
  private:
   struct State;
