@@ -112,8 +112,9 @@ TEST(AdvancedModeTest, WithoutTerminalsNoKeyIsRead) {
 }
 
 // On a terminal (a pseudo-terminal from script(1)) the run ends waiting
-// for one new key: keys typed before the wait do not answer it, and an
-// interrupt at the wait leaves the terminal as it was.
+// for one new key: keys typed before the wait do not answer it, no key
+// typed is echoed, and the run, ended by a key or an interrupt at the
+// wait, leaves the terminal as it was.
 TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
   const auto run = [](const std::string& keys, const std::string& after, bool settings = true) {
     TempDir dir;
@@ -140,6 +141,13 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
   const auto [error, error_ms] = run("printf ab; sleep 2; printf c", "true", false);
   EXPECT_NE(error.find("status 255"), std::string::npos) << error;
   EXPECT_GE(error_ms, 1500) << error;
+  // A key at the final wait, after a normal run: not echoed during the run,
+  // echo and line editing back on after it.
+  const auto [normal, normal_ms] = run("sleep 2; printf '~'", "stty -a");
+  EXPECT_NE(normal.find("status 0"), std::string::npos) << normal;
+  EXPECT_EQ(normal.substr(0, normal.find("status 0")).find('~'), std::string::npos) << normal;
+  EXPECT_NE(normal.find(" icanon"), std::string::npos) << normal;
+  EXPECT_NE(normal.find(" echo "), std::string::npos) << normal;
   // Ctrl-C at the final wait: status 130, echo and line editing back on.
   const auto [interrupted, unused_ms] = run("sleep 2; printf '\\003'", "stty -a");
   EXPECT_NE(interrupted.find("status 130"), std::string::npos) << interrupted;
