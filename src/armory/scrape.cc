@@ -230,8 +230,10 @@ std::vector<StatValue> ItemPageEffects(std::u16string_view page) {
     const auto stat = std::find_if(std::begin(kStatWords), std::end(kStatWords),
                                    [word](const StatWord& entry) { return entry.word == word; });
     if (stat == std::end(kStatWords)) continue;
+    // The value's "<span>" starts within ten characters of the word: a
+    // window of 15 holds no later one.
     const size_t span = Window(rest, 0, 15).find(u"<span>");
-    if (span == kNotFound || span >= 10) continue;
+    if (span == kNotFound) continue;
     const std::optional<float> value = Bounded(page_text::ReadFloat(Until(Window(rest, span + 6, 4), 0, u'<')));
     if (value && *value != 0.0f) stats.push_back(StatValue{stat->stat, *value});
   }

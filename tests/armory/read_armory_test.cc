@@ -382,7 +382,9 @@ TEST_F(ReadArmoryTest, ItemPageRequestFailure) {
   PageCharacter character;
   character.slots = {{"/wow/ko/item/1", "투구", "i=1"}};
   ServeCharacter(character);
-  _armory.Serve("/wow/ko/item/1", {200, "part", StandInArmory::NEVER_FINISHES});
+  // A request that fails at once (a redirect off the armory host); the
+  // client's own failures, time-outs among them, are its tests'.
+  _armory.Serve("/wow/ko/item/1", {302, "http://elsewhere.example/item/1", StandInArmory::REDIRECT});
   EXPECT_FALSE(Read());
   EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"전투정보실 요청 실패"}));
 }

@@ -63,6 +63,34 @@ TEST(ScrapeTest, OnlyTheInventoryStretchIsRead) {
   EXPECT_EQ(sheet.expertise, 301.0f);
 }
 
+// Ratings and stats up to 10^7 are read; a larger one counts as absent.
+TEST(ScrapeTest, NumbersUpToTheAmountLimit) {
+  const CharacterSheet sheet =
+      ReadCharacter(u"summary-inventory \"hitRating\": 1e7, \"expertiseRating\": 1.1e7, summary-middle");
+  EXPECT_EQ(sheet.hit, 1e7f);
+  EXPECT_FALSE(sheet.expertise);
+
+  const std::vector<StatValue> stats = ItemPageEffects(
+      u"착용 효과: 치명타 <span>1e7</span> 착용 효과: 가속도 <span>2e7</span> 착용 효과: 특화도 <span>-1e7</span>");
+  ASSERT_EQ(stats.size(), 2u);
+  EXPECT_EQ(stats[0].type, STAT_CRI);
+  EXPECT_EQ(stats[0].value, 1e7f);
+  EXPECT_EQ(stats[1].type, STAT_MAS);
+  EXPECT_EQ(stats[1].value, -1e7f);
+}
+
+// A stat's value stands in a span that starts at most nine characters
+// after the stat's word.
+TEST(ScrapeTest, EffectValueSpanCloseToItsWord) {
+  for (size_t gap = 0; gap <= 12; ++gap) {
+    SCOPED_TRACE(gap);
+    // The word, then `gap` characters: the span starts at 3 + gap.
+    const std::u16string page = u"착용 효과: 치명타" + std::u16string(gap, u'x') + u"<span>25</span>";
+    const std::vector<StatValue> stats = ItemPageEffects(page);
+    EXPECT_EQ(stats.size(), gap <= 6 ? 1u : 0u);
+  }
+}
+
 TEST(ScrapeTest, ReforgeIds) {
   struct Case {
     int32_t id;

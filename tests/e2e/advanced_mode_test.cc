@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <cctype>
+#include <future>
 #include <sstream>
 
 #include "e2e/run_tool.h"
@@ -116,8 +117,9 @@ TEST(AdvancedModeTest, WithoutTerminalsNoKeyIsRead) {
 }
 
 // On a terminal (a pseudo-terminal from script(1)) the run ends waiting
-// for one new key: keys typed before the wait do not answer it, and an
-// interrupt at the wait leaves the terminal as it was.
+// for one new key: keys typed before the wait do not answer it, no key
+// typed is echoed, and the run, ended by a key or an interrupt at the
+// wait, leaves the terminal as it was.
 TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
   const auto run = [](const std::string& keys, const std::string& after, bool settings = true) {
     TempDir dir;
@@ -135,17 +137,32 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
     const size_t ms = out.find("ms ");
     return std::make_pair(out, ms == std::string::npos ? -1 : std::atoi(out.c_str() + ms + 3));
   };
+  // The runs at once, each on a terminal and in a folder of its own.
+  const auto start = [&run](const std::string& keys, const std::string& after, bool settings) {
+    return std::async(std::launch::async, run, keys, after, settings);
+  };
+  auto ahead_run = start("printf ab; sleep 2; printf c", "true", true);
+  auto error_run = start("printf ab; sleep 2; printf c", "true", false);
+  auto normal_run = start("sleep 2; printf '~'", "stty -a", true);
+  auto interrupted_run = start("sleep 2; printf '\\003'", "stty -a", true);
   // Typed ahead: "ab" at once, then nothing for two seconds, then "c": the
   // run (which takes some milliseconds) ends only with the "c".
-  const auto [ahead, ahead_ms] = run("printf ab; sleep 2; printf c", "true");
+  const auto [ahead, ahead_ms] = ahead_run.get();
   EXPECT_NE(ahead.find("status 0"), std::string::npos) << ahead;
   EXPECT_GE(ahead_ms, 1500) << ahead;
   // The same at an error's wait (no settings file), which then ends the run.
-  const auto [error, error_ms] = run("printf ab; sleep 2; printf c", "true", false);
+  const auto [error, error_ms] = error_run.get();
   EXPECT_NE(error.find("status 255"), std::string::npos) << error;
   EXPECT_GE(error_ms, 1500) << error;
+  // A key at the final wait, after a normal run: not echoed during the run,
+  // echo and line editing back on after it.
+  const auto [normal, normal_ms] = normal_run.get();
+  EXPECT_NE(normal.find("status 0"), std::string::npos) << normal;
+  EXPECT_EQ(normal.substr(0, normal.find("status 0")).find('~'), std::string::npos) << normal;
+  EXPECT_NE(normal.find(" icanon"), std::string::npos) << normal;
+  EXPECT_NE(normal.find(" echo "), std::string::npos) << normal;
   // Ctrl-C at the final wait: status 130, echo and line editing back on.
-  const auto [interrupted, unused_ms] = run("sleep 2; printf '\\003'", "stty -a");
+  const auto [interrupted, unused_ms] = interrupted_run.get();
   EXPECT_NE(interrupted.find("status 130"), std::string::npos) << interrupted;
   EXPECT_NE(interrupted.find(" icanon"), std::string::npos) << interrupted;
   EXPECT_NE(interrupted.find(" echo "), std::string::npos) << interrupted;

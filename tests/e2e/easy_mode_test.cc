@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "core/armory_host.h"
 #include "e2e/run_tool.h"
@@ -305,6 +307,9 @@ TEST_F(EasyModeTest, HostileArmory) {
   add("redirect to another host", "/wow/ko/item/22", redirect(302, "http://evil.example.net/x"), 255, failed);
   add("redirect to another port", "/wow/ko/item/22", redirect(301, "http://armory.korea.example:8080/x"), 255, failed);
   add("redirect loop", "/wow/ko/item/22", redirect(302, "/wow/ko/item/22"), 255, failed);
+  add("redirect to a host of its own", "/wow/ko/item/22", redirect(302, "//evil.example.net/x"), 255, failed);
+  add("a 300 redirect on the armory", "/wow/ko/item/22", redirect(300, "/wow/ko/item/11"), 0,
+      U8("재연마 경우의 수 : 16\n"));  // all four items with their stats
   // Followed, to the armory itself: libcurl goes there directly (no
   // https_proxy is set), where the name does not resolve; WinINet asks the
   // proxy for a tunnel, which the stand-in does not give. Either way the
@@ -473,19 +478,37 @@ TEST_F(EasyModeTest, WithoutTheHttpLibraryOnlyEasyModeFailsAndSaysWhy) {
 namespace {
 
 // An item page at two bytes a second would take minutes: the page ends at
-// its 30-second limit, and the run with the request failure.
+// its 30-second limit, and the run with the request failure. The two runs
+// at once, each in a folder and on a stand-in of its own.
 TEST_F(EasyModeTest, SlowPageEndsAtItsTimeLimit) {
-  for (const StandInArmory::Behaviour behaviour : {StandInArmory::SLOW_BODY, StandInArmory::TRICKLING_HEADS}) {
-    SCOPED_TRACE(behaviour);
+  struct Case {
+    StandInArmory::Behaviour behaviour;
+    TempDir dir;
     StandInArmory armory;
-    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(_character)));
-    armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
-    armory.Serve("/wow/ko/item/11", {200, std::string(400, 'b'), behaviour});
-    const uint32_t start = platform::MillisecondClock();
-    const ToolRun run = RunTool(_dir.path(), armory.ProxyUrl());
-    EXPECT_LT(platform::MillisecondClock() - start, 60000u);
-    EXPECT_EQ(run.status, 255) << run.output;
-    EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
+    ToolRun run;
+    uint32_t ms = 0;
+  };
+  Case cases[2];
+  cases[0].behaviour = StandInArmory::SLOW_BODY;
+  cases[1].behaviour = StandInArmory::TRICKLING_HEADS;
+  std::vector<std::thread> runs;
+  for (Case& c : cases) {
+    std::filesystem::copy(_dir.path(), c.dir.path(), std::filesystem::copy_options::recursive);
+    c.armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(_character)));
+    c.armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+    c.armory.Serve("/wow/ko/item/11", {200, std::string(400, 'b'), c.behaviour});
+    runs.emplace_back([&c] {
+      const uint32_t start = platform::MillisecondClock();
+      c.run = RunTool(c.dir.path(), c.armory.ProxyUrl());
+      c.ms = platform::MillisecondClock() - start;
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    EXPECT_LT(c.ms, 60000u);
+    EXPECT_EQ(c.run.status, 255) << c.run.output;
+    EXPECT_NE(c.run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << c.run.output;
   }
 }
 

@@ -198,6 +198,22 @@ TEST_F(SettingReaderTest, TypedGetters) {
   EXPECT_EQ(_reporter.errors, Messages(expected));
 }
 
+// The limits are magnitudes a file may still give: a weight of 10,000
+// and an amount of 10^7 are read, the next float beyond either is not.
+TEST_F(SettingReaderTest, LimitsHoldTheirBoundary) {
+  SettingReader reader = MakeReader(
+      "W = 10000\nWNEG = -10000\nWOVER = 10000.001\n"
+      "A = 10000000\nANEG = -1e7\nAOVER = 10000001\n");
+  EXPECT_EQ(reader.GetFloat("W", kWeightLimit), 10000.0f);
+  EXPECT_EQ(reader.GetFloat("WNEG", kWeightLimit), -10000.0f);
+  EXPECT_EQ(reader.GetFloat("A"), 1e7f);
+  EXPECT_EQ(reader.GetFloat("ANEG"), -1e7f);
+  EXPECT_FALSE(reader.HasBadValue());
+  EXPECT_FALSE(reader.GetFloat("WOVER", kWeightLimit));
+  EXPECT_FALSE(reader.GetFloat("AOVER"));
+  EXPECT_EQ(_reporter.errors, Messages({{kBadValue, "WOVER"}, {kBadValue, "AOVER"}}));
+}
+
 // A lookup script: "=KEY" sets the block key ("=" alone: flat mode), "f:",
 // "i:", "u:", "b:" before a key convert its value, "#check" runs CheckKeys,
 // any other entry looks the key up. The trace has per step the value found,

@@ -160,6 +160,9 @@ bool StandInArmory::State::Pause(double seconds) {
 void StandInArmory::State::ServeHostile(int socket, const Page& page) {
   const std::string type = "Content-Type: text/html; charset=utf-8\r\n";
   switch (page.behaviour) {
+    case SLOW_REDIRECT:
+      if (!Pause(7.0)) return;
+      [[fallthrough]];
     case REDIRECT:
       SendAll(socket, "HTTP/1.1 " + std::to_string(page.status) + " Found\r\nLocation: " + page.body +
                           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");

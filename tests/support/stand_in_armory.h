@@ -20,6 +20,7 @@ class StandInArmory {
     TRICKLING_HEADS,  // the status line, then one header line a second, forever
     ENDLESS_CHUNKS,   // a chunked body that never ends, as fast as it goes
     HUGE_BODY,        // 100 MB of body, as fast as it goes
+    SLOW_REDIRECT,    // seven seconds of silence, then REDIRECT
   };
   struct Page {
     int status = 200;
