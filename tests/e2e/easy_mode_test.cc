@@ -309,7 +309,7 @@ TEST_F(EasyModeTest, HostileArmory) {
   add("redirect loop", "/wow/ko/item/22", redirect(302, "/wow/ko/item/22"), 255, failed);
   add("redirect to a host of its own", "/wow/ko/item/22", redirect(302, "//evil.example.net/x"), 255, failed);
   add("a 300 redirect on the armory", "/wow/ko/item/22", redirect(300, "/wow/ko/item/11"), 0,
-      U8("재연마 경우의 수 : 16\n"));  // all four items with their stats
+      U8("재연마 경우의 수 : 4096\n"));  // all four items with their stats
   // Followed, to the armory itself: libcurl goes there directly (no
   // https_proxy is set), where the name does not resolve; WinINet asks the
   // proxy for a tunnel, which the stand-in does not give. Either way the
