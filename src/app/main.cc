@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/console_reporter.h"
 #include "app/progress_display.h"
@@ -11,6 +12,7 @@
 #include "optimizer/prepare_search.h"
 #include "optimizer/search.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/processor.h"
 #include "report/output_file.h"
@@ -45,19 +47,26 @@ const char* const kUsage =
 // What the command line asks for.
 enum class Request { kRun, kHelp, kVersion, kBadArguments };
 
-Request ReadArguments(int argc, char** argv, std::string& problem) {
-  if (argc <= 1) return Request::kRun;
-  const std::string first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h" || first == "/?")) return Request::kHelp;
-  if (argc == 2 && first == "--version") return Request::kVersion;
+Request ReadArguments(const std::vector<platform::CommandLineArgument>& arguments, std::string& problem) {
+  if (arguments.empty()) return Request::kRun;
+  const std::string& first = arguments[0].text;
+  if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?")) return Request::kHelp;
+  if (arguments.size() == 1 && first == "--version") return Request::kVersion;
+  if (arguments.size() > 1) {
+    problem = "인수가 너무 많습니다.";
+    return Request::kBadArguments;
+  }
   std::error_code error;
-  if (argc == 2 && std::filesystem::is_directory(first, error)) {
-    std::filesystem::current_path(first, error);
+  const std::filesystem::file_status status = std::filesystem::status(arguments[0].path, error);
+  if (std::filesystem::is_directory(status)) {
+    std::filesystem::current_path(arguments[0].path, error);
     if (!error) return Request::kRun;
     problem = Format("%s 폴더로 옮겨 갈 수 없습니다.", first.c_str());
     return Request::kBadArguments;
   }
-  problem = argc == 2 ? Format("%s: 그런 폴더가 없습니다.", first.c_str()) : std::string("인수가 너무 많습니다.");
+  // A file dropped on the .exe instead of its folder is the likely slip.
+  problem = std::filesystem::exists(status) ? Format("%s: 폴더가 아니라 파일입니다.", first.c_str())
+                                            : Format("%s: 그런 폴더가 없습니다.", first.c_str());
   return Request::kBadArguments;
 }
 
@@ -172,7 +181,7 @@ int Run(platform::Console& console) {
 int main(int argc, char** argv) {
   platform::Console& console = platform::StandardConsole();
   std::string problem;
-  switch (ReadArguments(argc, argv, problem)) {
+  switch (ReadArguments(platform::CommandLineArguments(argc, argv), problem)) {
     case Request::kHelp:
       console.Write(kUsage);
       return 0;
@@ -181,6 +190,8 @@ int main(int argc, char** argv) {
       return 0;
     case Request::kBadArguments:
       console.Write(Format("%s (reforge --help: 사용법)\n", problem.c_str()));
+      // A window opened for a dropped file would close before it is read.
+      if (console.OwnsWindow()) console.WaitKey();
       return 2;
     case Request::kRun:
       break;

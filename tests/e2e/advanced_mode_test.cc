@@ -322,6 +322,7 @@ TEST(AdvancedModeTest, CommandLine) {
       {"work", 0, U8("Tamsel의 도적 재연마 계산기 v0.8\n")},
       {"no-such-folder", 2, U8("no-such-folder: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
       {"--frobnicate", 2, U8("--frobnicate: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
+      {"work/setting/advanced.txt", 2, U8("work/setting/advanced.txt: 폴더가 아니라 파일입니다. (reforge --help: 사용법)\n")},
       {"work work", 2, U8("인수가 너무 많습니다. (reforge --help: 사용법)\n")},
   };
   for (const auto& c : cases) {
