@@ -136,27 +136,24 @@ void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, c
   console.Write(Format("연산 시간 : %.3f 초\n", elapsed / 1000.0));
 }
 
-int Run(platform::Console& console) {
-  console.SetAttribute(platform::ATTR_BRIGHT_WHITE);
-  console.Write(kTitle);
-  console.SetAttribute(platform::ATTR_NORMAL);
-
-  ConsoleReporter reporter(console);
+// The stages up to the plan, which is shown; empty when one failed, after
+// it said why.
+std::optional<std::vector<PlanLine>> MakePlan(platform::Console& console, Reporter& reporter) {
   const std::optional<Settings> settings = ReadAdvancedOptions("setting/advanced.txt", reporter);
-  if (!settings) return -1;
+  if (!settings) return std::nullopt;
   const std::optional<Subject> subject =
       settings->use_easy_option ? ReadFromArmory(*settings, console, reporter) : ReadFromSettings(*settings);
-  if (!subject) return -1;
+  if (!subject) return std::nullopt;
   if (subject->character.items.empty()) {
     reporter.Error("장비 정보가 없습니다.");
-    return -1;
+    return std::nullopt;
   }
   if (!settings->use_easy_option) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
   }
   const std::optional<SearchSpace> space =
       PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter);
-  if (!space) return -1;
+  if (!space) return std::nullopt;
 
   const uint32_t threads = platform::ProcessorCount();
   console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", threads, ToDecimal(space->count).c_str()));
@@ -166,12 +163,36 @@ int Run(platform::Console& console) {
   options.threads = threads;
   options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
   const std::optional<SearchResult> result = Search(*space, options, reporter);
-  if (!result) return -1;
+  if (!result) return std::nullopt;
+  std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
+  ShowResult(console, plan, *result, space->worn.ep, start);
+  return plan;
+}
+
+// A failed run leaves output.txt as it was: one that is there holds the
+// plan of an earlier run, which must not pass for this run's. Said last,
+// and waited on, so that a window that closes with the run shows it.
+void TellOutputFileIsOld(platform::Console& console) {
+  std::error_code error;
+  if (!std::filesystem::exists("output.txt", error)) return;
+  console.Write("output.txt는 바뀌지 않았습니다. 들어 있는 것은 이전 실행의 계획입니다.\n");
+  console.WaitKey();
+}
+
+int Run(platform::Console& console) {
+  console.SetAttribute(platform::ATTR_BRIGHT_WHITE);
+  console.Write(kTitle);
+  console.SetAttribute(platform::ATTR_NORMAL);
+
+  ConsoleReporter reporter(console);
+  const std::optional<std::vector<PlanLine>> plan = MakePlan(console, reporter);
+  if (!plan) {
+    TellOutputFileIsOld(console);
+    return -1;
+  }
   // The plan is shown first: a file that cannot be written must not take
   // the result with it. Its failure is then shown until a key is pressed.
-  const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
-  ShowResult(console, plan, *result, space->worn.ep, start);
-  if (!WriteOutputFile("output.txt", plan, reporter)) return -1;
+  if (!WriteOutputFile("output.txt", *plan, reporter)) return -1;
   console.WaitKey();
   return 0;
 }

@@ -1,16 +1,12 @@
 #include "report/output_file.h"
 
-#include <fstream>
-
 #include "core/text_format.h"
+#include "platform/file_replace.h"
 #include "platform/text.h"
 
 bool WriteOutputFile(const std::string& file_name, const std::vector<PlanLine>& lines, Reporter& reporter) {
-  std::ofstream file(file_name, std::ios::out | std::ios::trunc);
-  if (file.is_open()) {
-    file << platform::ToFileText(platform::WithoutControls(PlanText(lines)));
-    file.close();
-    if (!file.fail()) return true;
+  if (platform::ReplaceFileContents(file_name, platform::ToFileText(platform::WithoutControls(PlanText(lines))))) {
+    return true;
   }
   reporter.Error(Format("%s 쓰기 실패", file_name.c_str()));
   return false;
