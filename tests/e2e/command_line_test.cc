@@ -65,7 +65,8 @@ TEST(CommandLineTest, HangulWorkingFolder) {
   } cases[] = {
       {"typed", U8("재연마 작업"), 0, kTitle},
       {"dropped: the full path", NativePath(work), 0, kTitle},
-      {"a folder that is not there", U8("없는 폴더"), 2, U8("없는 폴더: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
+      {"a folder that is not there", U8("없는 폴더"), 2,
+       U8("없는 폴더: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
       {"a file", U8("설정.txt"), 2, U8("설정.txt: 폴더가 아니라 파일입니다. (reforge --help: 사용법)\n")},
   };
   for (const auto& c : cases) {
@@ -105,7 +106,8 @@ TEST(CommandLineTest, BadArgumentWaitsForAKeyOnlyInAWindowOfItsOwn) {
     TempDir dir;
     dir.Write("plan.txt", "not a folder\n");
     const std::string command = "cd '" + dir.path().string() +
-                                "' && (sleep 6; printf k) | SHELL=/bin/sh timeout 60 script -qec \"s=\\$(date +%s%N); " +
+                                "' && (sleep 6; printf k) | SHELL=/bin/sh timeout 60 script -qec "
+                                "\"s=\\$(date +%s%N); " +
                                 c.tool +
                                 " plan.txt; echo status \\$?; echo ms \\$(( (\\$(date +%s%N) - s) / 1000000 ))\" "
                                 "/dev/null >out 2>&1";
