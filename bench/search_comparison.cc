@@ -36,6 +36,7 @@ class NullConsole : public platform::Console {
   std::optional<platform::CursorPosition> GetCursor() override { return std::nullopt; }
   void SetCursor(platform::CursorPosition) override {}
   bool WaitKey() override { return false; }
+  bool OwnsWindow() override { return false; }
 };
 
 NullConsole& Silent() {

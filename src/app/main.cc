@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/console_reporter.h"
 #include "app/progress_display.h"
@@ -12,6 +13,7 @@
 #include "optimizer/prepare_search.h"
 #include "optimizer/search.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/processor.h"
 #include "report/cap_stats.h"
@@ -48,19 +50,26 @@ const char* const kUsage =
 // What the command line asks for.
 enum class Request { kRun, kHelp, kVersion, kBadArguments };
 
-Request ReadArguments(int argc, char** argv, std::string& problem) {
-  if (argc <= 1) return Request::kRun;
-  const std::string first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h" || first == "/?")) return Request::kHelp;
-  if (argc == 2 && first == "--version") return Request::kVersion;
+Request ReadArguments(const std::vector<platform::CommandLineArgument>& arguments, std::string& problem) {
+  if (arguments.empty()) return Request::kRun;
+  const std::string& first = arguments[0].text;
+  if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?")) return Request::kHelp;
+  if (arguments.size() == 1 && first == "--version") return Request::kVersion;
+  if (arguments.size() > 1) {
+    problem = "인수가 너무 많습니다.";
+    return Request::kBadArguments;
+  }
   std::error_code error;
-  if (argc == 2 && std::filesystem::is_directory(first, error)) {
-    std::filesystem::current_path(first, error);
+  const std::filesystem::file_status status = std::filesystem::status(arguments[0].path, error);
+  if (std::filesystem::is_directory(status)) {
+    std::filesystem::current_path(arguments[0].path, error);
     if (!error) return Request::kRun;
     problem = Format("%s 폴더로 옮겨 갈 수 없습니다.", first.c_str());
     return Request::kBadArguments;
   }
-  problem = argc == 2 ? Format("%s: 그런 폴더가 없습니다.", first.c_str()) : std::string("인수가 너무 많습니다.");
+  // A file dropped on the .exe instead of its folder is the likely slip.
+  problem = std::filesystem::exists(status) ? Format("%s: 폴더가 아니라 파일입니다.", first.c_str())
+                                            : Format("%s: 그런 폴더가 없습니다.", first.c_str());
   return Request::kBadArguments;
 }
 
@@ -137,27 +146,24 @@ void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, c
   console.Write(Format("연산 시간 : %.3f 초\n", elapsed / 1000.0));
 }
 
-int Run(platform::Console& console) {
-  console.SetAttribute(platform::ATTR_BRIGHT_WHITE);
-  console.Write(kTitle);
-  console.SetAttribute(platform::ATTR_NORMAL);
-
-  ConsoleReporter reporter(console);
+// The stages up to the plan, which is shown; returns what output.txt is to
+// hold. Empty when one failed, after it said why.
+std::optional<std::string> MakePlan(platform::Console& console, Reporter& reporter) {
   const std::optional<Settings> settings = ReadAdvancedOptions("setting/advanced.txt", reporter);
-  if (!settings) return -1;
+  if (!settings) return std::nullopt;
   const std::optional<Subject> subject =
       settings->use_easy_option ? ReadFromArmory(*settings, console, reporter) : ReadFromSettings(*settings);
-  if (!subject) return -1;
+  if (!subject) return std::nullopt;
   if (subject->character.items.empty()) {
     reporter.Error("장비 정보가 없습니다.");
-    return -1;
+    return std::nullopt;
   }
   if (!settings->use_easy_option) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
   }
   const std::optional<SearchSpace> space =
       PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter, settings->keep_items);
-  if (!space) return -1;
+  if (!space) return std::nullopt;
 
   const uint32_t threads = platform::ProcessorCount();
   console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", threads, ToDecimal(space->count).c_str()));
@@ -167,13 +173,37 @@ int Run(platform::Console& console) {
   options.threads = threads;
   options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
   const std::optional<SearchResult> result = Search(*space, options, reporter);
-  if (!result) return -1;
-  // The plan is shown first: a file that cannot be written must not take
-  // the result with it. Its failure is then shown until a key is pressed.
+  if (!result) return std::nullopt;
   const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
   const ResultSections sections = SectionsOf(*space, *result, subject->character.caps);
   ShowResult(console, plan, sections, start);
-  if (!WriteOutputFile("output.txt", OutputText(plan, sections), reporter)) return -1;
+  return OutputText(plan, sections);
+}
+
+// A failed run leaves output.txt as it was: one that is there holds the
+// plan of an earlier run, which must not pass for this run's. Said last,
+// and waited on, so that a window that closes with the run shows it.
+void TellOutputFileIsOld(platform::Console& console) {
+  std::error_code error;
+  if (!std::filesystem::exists("output.txt", error)) return;
+  console.Write("output.txt는 바뀌지 않았습니다. 들어 있는 것은 이전 실행의 계획입니다.\n");
+  console.WaitKey();
+}
+
+int Run(platform::Console& console) {
+  console.SetAttribute(platform::ATTR_BRIGHT_WHITE);
+  console.Write(kTitle);
+  console.SetAttribute(platform::ATTR_NORMAL);
+
+  ConsoleReporter reporter(console);
+  const std::optional<std::string> text = MakePlan(console, reporter);
+  if (!text) {
+    TellOutputFileIsOld(console);
+    return -1;
+  }
+  // The plan is shown first: a file that cannot be written must not take
+  // the result with it. Its failure is then shown until a key is pressed.
+  if (!WriteOutputFile("output.txt", *text, reporter)) return -1;
   console.WaitKey();
   return 0;
 }
@@ -183,7 +213,7 @@ int Run(platform::Console& console) {
 int main(int argc, char** argv) {
   platform::Console& console = platform::StandardConsole();
   std::string problem;
-  switch (ReadArguments(argc, argv, problem)) {
+  switch (ReadArguments(platform::CommandLineArguments(argc, argv), problem)) {
     case Request::kHelp:
       console.Write(kUsage);
       return 0;
@@ -192,6 +222,8 @@ int main(int argc, char** argv) {
       return 0;
     case Request::kBadArguments:
       console.Write(Format("%s (reforge --help: 사용법)\n", problem.c_str()));
+      // A window opened for a dropped file would close before it is read.
+      if (console.OwnsWindow()) console.WaitKey();
       return 2;
     case Request::kRun:
       break;

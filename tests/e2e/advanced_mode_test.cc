@@ -375,6 +375,7 @@ TEST(AdvancedModeTest, CommandLine) {
       {"work", 0, U8("Tamsel의 도적 재연마 계산기 v0.8\n")},
       {"no-such-folder", 2, U8("no-such-folder: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
       {"--frobnicate", 2, U8("--frobnicate: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
+      {"work/setting/advanced.txt", 2, U8("work/setting/advanced.txt: 폴더가 아니라 파일입니다. (reforge --help: 사용법)\n")},
       {"work work", 2, U8("인수가 너무 많습니다. (reforge --help: 사용법)\n")},
   };
   for (const auto& c : cases) {
@@ -431,17 +432,18 @@ TEST(AdvancedModeTest, TerminalConventions) {
     EXPECT_NE(output.find(U8("최대 EP : 10968.66")), std::string::npos) << output;
   }
 }
+#endif
 
-// The processors the run may use, as taskset leaves them.
+// The processors the run may use, as taskset leaves them (wine hands the
+// affinity on to the Windows process).
 TEST(AdvancedModeTest, ProcessorCountFollowsTheAffinity) {
   TempDir dir;
   CopyGearSet(dir.path(), "assassination_phase4");
   const std::string command = "cd '" + dir.path().string() + "' && taskset -c 0 " REFORGE_TOOL_COMMAND
                               " </dev/null >out 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_NE(ReadFile(dir.path() / "out").find(U8("프로세서(CPU)의 개수 : 1 / ")), std::string::npos);
+  EXPECT_NE(ToolText(ReadFile(dir.path() / "out")).find(U8("프로세서(CPU)의 개수 : 1 / ")), std::string::npos);
 }
-#endif
 
 // The same settings file as editors save it gives the same plan.
 TEST(AdvancedModeTest, SettingsFileEncodings) {

@@ -50,4 +50,21 @@ inline ToolRun RunTool(const std::filesystem::path& folder, const std::string& p
   return run;
 }
 
+// As RunTool, with `environment` (assignments as env(1) takes them) for the
+// tool and `arguments` (words for sh) on its command line.
+inline ToolRun RunToolWith(const std::filesystem::path& folder, const std::string& environment,
+                           const std::string& arguments = "") {
+  const std::filesystem::path output = folder / ".stdout";
+  const std::string command = "cd '" + folder.string() + "' && env " + environment +
+                              " timeout 300 " REFORGE_TOOL_COMMAND " " + arguments + " </dev/null >'" +
+                              output.string() + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  ToolRun run;
+  // A shell that handed its process on to the tool dies of the tool's signal.
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+  run.output = ToolText(ReadFile(output));
+  std::filesystem::remove(output);
+  return run;
+}
+
 #endif  // REFORGE_TESTS_E2E_RUN_TOOL_H_

@@ -27,14 +27,16 @@ TEST_F(OutputFileTest, WritingReplacesTheFile) {
   dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
   ASSERT_TRUE(WriteOutputFile(file, PlanText(Lines()), _reporter));
   ASSERT_TRUE(WriteOutputFile(file, PlanText(Lines()), _reporter));
-  std::string expected;
-  for (const char c : platform::ToFileText(kPlanText)) {
 #if defined(_WIN32)
-    // Written in text mode: the platform's line ends.
+  // CP949 with the platform's line ends.
+  std::string expected;
+  for (const char c : std::string(kPlanText)) {
     if (c == '\n') expected += '\r';
-#endif
     expected += c;
   }
+#else
+  const std::string expected = platform::Cp949ToUtf8(kPlanText);
+#endif
   EXPECT_EQ(ReadFile(file), expected);
   EXPECT_TRUE(_reporter.errors.empty());
 }
