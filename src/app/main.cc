@@ -142,8 +142,11 @@ int Run(platform::Console& console) {
     reporter.Error("장비 정보가 없습니다.");
     return -1;
   }
-  if (!settings->use_easy_option) {
+  // A plan for items the character does not wear as declared is no plan:
+  // advanced mode searches these items, so their problems stop the run.
+  if (!settings->use_easy_option && !settings->item_problems.empty()) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
+    return -1;
   }
   const std::optional<SearchSpace> space =
       PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter);
@@ -159,11 +162,10 @@ int Run(platform::Console& console) {
   const std::optional<SearchResult> result = Search(*space, options, reporter);
   if (!result) return -1;
   // The plan is shown first: a file that cannot be written must not take
-  // the result with it. Its failure is then shown until a key is pressed.
+  // the result with it. Its failure is then shown below it.
   const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
   ShowResult(console, plan, *result, space->worn.ep, start);
   if (!WriteOutputFile("output.txt", plan, reporter)) return -1;
-  console.WaitKey();
   return 0;
 }
 
@@ -185,5 +187,9 @@ int main(int argc, char** argv) {
     case Request::kRun:
       break;
   }
-  return Run(console);
+  // Whatever the run ends with stays on the screen until a key: a window
+  // opened for the run closes with it.
+  const int status = Run(console);
+  console.WaitKey();
+  return status;
 }
