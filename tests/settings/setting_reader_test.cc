@@ -439,8 +439,8 @@ TEST_F(SettingReaderTest, ErrorsSayWhereAndWhatIsExpected) {
        "비슷한 키: CAP_EXP (키는 대소문자를 가립니다)"},
       {"a key in other case", "cap_exp = 1", "#check", "cap_exp" + unknown, "비슷한 키: CAP_EXP (키는 대소문자를 가립니다)"},
       {"letters swapped", "CAP_EPX = 1", "#check", "CAP_EPX" + unknown, "비슷한 키: CAP_EXP (키는 대소문자를 가립니다)"},
-      // A swap is one edit: with a letter added, still close.
-      {"letters swapped and one added", "CAP_EPXX = 1", "#check", "CAP_EPXX" + unknown,
+      // A swap is one edit: two swaps are still close (four changes are not).
+      {"two pairs of letters swapped", "CPA_EPX = 1", "#check", "CPA_EPX" + unknown,
        "비슷한 키: CAP_EXP (키는 대소문자를 가립니다)"},
       {"two keys close, the nearest first", "CAP_HIP = 1", "#check", "CAP_HIP" + unknown,
        "비슷한 키: CAP_HIT, CAP_EXP (키는 대소문자를 가립니다)"},
