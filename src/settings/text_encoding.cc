@@ -28,13 +28,13 @@ std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
 // true), by the rule in the header; none for other texts.
 std::optional<bool> UnmarkedUtf16Order(std::string_view bytes) {
   if (bytes.empty() || bytes.size() % 2 != 0) return std::nullopt;
-  bool zero_even = false, zero_odd = false;
+  size_t zero_even = 0, zero_odd = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] != 0) continue;
-    (i % 2 == 0 ? zero_even : zero_odd) = true;
+    ++(i % 2 == 0 ? zero_even : zero_odd);
   }
   if (zero_even == zero_odd) return std::nullopt;
-  return zero_even;
+  return zero_even > zero_odd;
 }
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '='; }

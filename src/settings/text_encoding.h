@@ -10,9 +10,10 @@
 // Windows editors on request), or UTF-16 with a byte-order mark (Notepad's
 // "유니코드"). A file is read as
 // - UTF-16 LE or BE when it starts with that byte-order mark, or, without
-//   one, when its size is even and it holds zero bytes, all at odd offsets
-//   (LE) or all at even offsets (BE): CP949 and UTF-8 text never hold a
-//   zero byte, while the ASCII keys of a UTF-16 file are half zeros;
+//   one, when its size is even and it holds zero bytes, more of them at
+//   odd offsets (LE) or at even offsets (BE): CP949 and UTF-8 text never
+//   hold a zero byte, while the ASCII keys of a UTF-16 file are half
+//   zeros (a syllable such as U+AC00 puts a few on the other side);
 // - UTF-8 when it starts with the UTF-8 byte-order mark, or when it is
 //   valid UTF-8 holding at least one character of three or more bytes
 //   (U+0800 and up: every Hangul syllable, arrows, CJK punctuation, emoji).

@@ -369,6 +369,8 @@ TEST_F(SettingReaderTest, ReadsCp949AndKoreanUtf8Files) {
       // Without the mark: half its bytes are zeros, all on one side.
       {"utf-16 le without a mark", Utf16(u"GEAR_TYPE = 머리\r\n", false).substr(2), "머리"},
       {"utf-16 be without a mark", Utf16(u"GEAR_TYPE = 머리\n", true).substr(2), "머리"},
+      // U+AC00 has a zero byte of its own, on the other side.
+      {"utf-16 le without a mark, a syllable ending in zero", Utf16(u"GEAR_TYPE = 가\n", false).substr(2), "가"},
       {"ascii", "GEAR_TYPE = HEAD\n", "HEAD"},
   };
   for (const EncodingCase& c : cases) {
