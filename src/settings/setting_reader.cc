@@ -181,15 +181,15 @@ void SettingReader::SetBlockKey(const std::string& key) {
 
 void SettingReader::Fail(SettingProblem problem, const std::string& text) {
   _last_problem = problem;
-  if (SettingProblemMessage(problem, text) && MayShow()) ReportSettingProblem(_reporter, problem, text);
+  if (SettingProblemMessage(problem, text) && MayShow(true)) ReportSettingProblem(_reporter, problem, text);
 }
 
-bool SettingReader::MayShow() {
+bool SettingReader::MayShow(bool error) {
   if (_shown < kMaxShownProblems) {
     ++_shown;
     return true;
   }
-  ++_hidden;
+  ++(error ? _hidden_errors : _hidden_warnings);
   return false;
 }
 
@@ -210,13 +210,15 @@ SettingPlace SettingReader::LastPlace() const {
   return PlaceOf(_last_entry, "");
 }
 
-void SettingReader::FailAt(SettingProblem problem, const std::string& key, uint32_t entry, std::string hint) {
+template <typename Hint>
+void SettingReader::FailAt(SettingProblem problem, const std::string& key, uint32_t entry, const Hint& hint) {
   _last_problem = problem;
-  if (MayShow()) ReportSettingProblem(_reporter, problem, key, PlaceOf(entry, std::move(hint)));
+  if (MayShow(true)) ReportSettingProblem(_reporter, problem, key, PlaceOf(entry, hint()));
 }
 
-void SettingReader::WarnAt(const std::string& message, uint32_t entry, std::string hint) {
-  if (MayShow()) _reporter.Warning(message + "\n" + SettingPlaceText(PlaceOf(entry, std::move(hint))));
+template <typename Message, typename Hint>
+void SettingReader::WarnAt(const Message& message, uint32_t entry, const Hint& hint) {
+  if (MayShow(false)) _reporter.Warning(message() + "\n" + SettingPlaceText(PlaceOf(entry, hint())));
 }
 
 std::string SettingReader::MalformedHint(uint32_t entry) const {
@@ -252,10 +254,13 @@ void SettingReader::WarnOfRepeats(uint32_t key, uint32_t found) {
        repeat = NextEntry(key, repeat + 1)) {
     if (_repeat_warned[repeat]) continue;
     _repeat_warned[repeat] = true;
-    const std::string name(KeyText(key));
-    WarnAt(Format("%s 키가 다시 나옵니다. 처음 것(%u번째 줄)을 쓰고 이 줄은 읽지 않습니다.", name.c_str(),
-                  _entries[found].line),
-           repeat, "");
+    WarnAt(
+        [&] {
+          const std::string name(KeyText(key));
+          return Format("%s 키가 다시 나옵니다. 처음 것(%u번째 줄)을 쓰고 이 줄은 읽지 않습니다.", name.c_str(),
+                        _entries[found].line);
+        },
+        repeat, [] { return std::string(); });
   }
 }
 
@@ -300,7 +305,7 @@ std::optional<uint32_t> SettingReader::FindEntry(const std::string& key) {
   WarnOfRepeats(id, found);
   if (_entries[found].malformed) {
     _bad_value = true;
-    FailAt(SettingProblem::kBadValue, key, found, MalformedHint(found));
+    FailAt(SettingProblem::kBadValue, key, found, [&] { return MalformedHint(found); });
     return std::nullopt;
   }
   return found;
@@ -352,7 +357,7 @@ std::optional<T> SettingReader::GetConverted(const std::string& key, float limit
   }
   if (!ok) {
     _bad_value = true;
-    FailAt(SettingProblem::kBadValue, key, _last_entry, ExpectedValue<T>(*token, parsed, limit));
+    FailAt(SettingProblem::kBadValue, key, _last_entry, [&] { return ExpectedValue<T>(*token, parsed, limit); });
     return std::nullopt;
   }
   return converted;
@@ -372,17 +377,34 @@ bool SettingReader::CheckKeys() {
     const uint32_t key = _entries[i].key;
     if (!_read[key]) {
       known = false;
-      FailAt(SettingProblem::kUnexpectedKey, std::string(KeyText(key)), i, UnexpectedKeyHint(i));
+      _last_problem = SettingProblem::kUnexpectedKey;
+      if (MayShow(true)) {
+        ReportSettingProblem(_reporter, SettingProblem::kUnexpectedKey, std::string(KeyText(key)),
+                             PlaceOf(i, UnexpectedKeyHint(i)));
+      }
     } else if (!_read_flat[key] && i < _first_block_entry && !_first_block_key.empty()) {
       // Read in blocks only, and before the first of them: in no block.
-      const std::string name(KeyText(key));
-      WarnAt(Format("%s 줄이 첫 %s 줄보다 앞에 있어 읽지 않습니다.", name.c_str(), _first_block_key.c_str()), i,
-             _first_block_entry == kNone ? "" : Format("첫 %s 줄은 %u번째 줄", _first_block_key.c_str(), _entries[_first_block_entry].line));
+      WarnAt(
+          [&] {
+            const std::string name(KeyText(key));
+            return Format("%s 줄이 첫 %s 줄보다 앞에 있어 읽지 않습니다.", name.c_str(), _first_block_key.c_str());
+          },
+          i, [&] {
+            return _first_block_entry == kNone
+                       ? std::string()
+                       : Format("첫 %s 줄은 %u번째 줄", _first_block_key.c_str(), _entries[_first_block_entry].line);
+          });
     }
   }
-  if (_hidden != 0) {
-    _reporter.Error(Format("%s 파일의 문제 %s개는 보이지 않았습니다. 위의 것을 고친 뒤 다시 실행해 주세요.",
-                           _file_name.c_str(), std::to_string(_hidden).c_str()));
+  // An error among them fails the read: the count is one too. Warnings
+  // alone leave the read as it is.
+  const size_t hidden = _hidden_errors + _hidden_warnings;
+  const std::string count = Format("%s 파일의 문제 %s개는 보이지 않았습니다. 위의 것을 고친 뒤 다시 실행해 주세요.",
+                                   _file_name.c_str(), std::to_string(hidden).c_str());
+  if (_hidden_errors != 0) {
+    _reporter.Error(count);
+  } else if (_hidden_warnings != 0) {
+    _reporter.Warning(count);
   }
   return known;
 }

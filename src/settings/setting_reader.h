@@ -118,11 +118,15 @@ class SettingReader {
   uint32_t NextEntry(uint32_t key, uint32_t from) const;
   std::optional<uint32_t> FindEntry(const std::string& key);
   void Fail(SettingProblem problem, const std::string& text);
-  // Fail, for a statement, with its place and `hint` under the message.
-  void FailAt(SettingProblem problem, const std::string& key, uint32_t entry, std::string hint);
-  void WarnAt(const std::string& message, uint32_t entry, std::string hint);
+  // Fail, for a statement, with its place and what `hint()` says under
+  // the message. The texts are made only for reports that are shown: a
+  // file of a million slips costs a count each.
+  template <typename Hint>
+  void FailAt(SettingProblem problem, const std::string& key, uint32_t entry, const Hint& hint);
+  template <typename Message, typename Hint>
+  void WarnAt(const Message& message, uint32_t entry, const Hint& hint);
   // False, counting it, once kMaxShownProblems reports were shown.
-  bool MayShow();
+  bool MayShow(bool error);
   SettingPlace PlaceOf(uint32_t entry, std::string hint) const;
   std::string_view LineOf(uint32_t entry) const;
   // What a malformed statement lacks or has too much of.
@@ -157,7 +161,8 @@ class SettingReader {
   std::string _first_block_key;
   uint32_t _last_entry = kNone;
   size_t _shown = 0;
-  size_t _hidden = 0;
+  size_t _hidden_errors = 0;
+  size_t _hidden_warnings = 0;
   // Empty in flat mode; `_block_key` is its index, kNone if no statement
   // has it.
   std::string _block_key_name;

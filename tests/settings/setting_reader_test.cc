@@ -493,6 +493,18 @@ TEST_F(SettingReaderTest, EveryProblemOfAFileUpToALimitThenACount) {
   EXPECT_TRUE(reader.HasBadValue());
 }
 
+TEST_F(SettingReaderTest, WarningsBeyondTheLimitAreCountedAsAWarning) {
+  std::string text;
+  for (int i = 0; i < 25; ++i) text.append("A = ").append(std::to_string(i)).append("\n");
+  const std::string file = _dir.Write("settings.txt", text);
+  SettingReader reader(file, _reporter);
+  EXPECT_EQ(reader.FindValue("A"), "0");
+  EXPECT_TRUE(reader.CheckKeys());
+  EXPECT_TRUE(_reporter.errors.empty());
+  ASSERT_EQ(_reporter.warnings.size(), kMaxShownProblems + 1);
+  EXPECT_EQ(_reporter.warnings.back(), file + " 파일의 문제 4개는 보이지 않았습니다. 위의 것을 고친 뒤 다시 실행해 주세요.");
+}
+
 // A repeated key is read once, at its first statement (in a block: the
 // block's first), and each later statement is warned of once.
 TEST_F(SettingReaderTest, RepeatedKeysAreWarnedOfOnce) {
