@@ -252,7 +252,8 @@ void SettingReader::WarnOfRepeats(uint32_t key, uint32_t found) {
   const uint32_t end = _block_key_name.empty() ? kNone : NextEntry(_block_key, found + 1);
   for (uint32_t repeat = NextEntry(key, found + 1); repeat != kNone && repeat < end;
        repeat = NextEntry(key, repeat + 1)) {
-    if (_repeat_warned[repeat]) continue;
+    // A scope's repeats are warned of together: one warned, all were.
+    if (_repeat_warned[repeat]) break;
     _repeat_warned[repeat] = true;
     WarnAt(
         [&] {

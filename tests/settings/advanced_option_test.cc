@@ -91,14 +91,14 @@ TEST_F(ReadAdvancedOptionsTest, ReadsFlatValuesAndItemsInStatOrder) {
   // Kept for the run to show; nothing shown while reading.
   EXPECT_EQ(FirstLines(settings->item_problems), (std::vector<std::string>{"유효한 재연마 스텟이 아닙니다. / type : 단검"}));
   EXPECT_EQ(Places(settings->item_problems),
-            (std::vector<std::string>{_dir.path().string() + "/advanced.txt 19번째 줄: \"REFORGE = 1\" / 값으로 맞는 두 "
+            (std::vector<std::string>{(_dir.path() / "advanced.txt").string() + " 19번째 줄: \"REFORGE = 1\" / 값으로 맞는 두 "
                                       "능력치가 없습니다. REFORGE_FROM, REFORGE_TO로 적어 주세요"}));
   EXPECT_TRUE(_reporter.errors.empty());
   // The item's second STAT_HIT is not read, and the user is told.
   EXPECT_EQ(_reporter.warnings,
             (std::vector<std::string>{"STAT_HIT 키가 다시 나옵니다. 처음 것(13번째 줄)을 쓰고 이 줄은 읽지 않습니다."}));
   EXPECT_EQ(_reporter.warning_places,
-            (std::vector<std::string>{_dir.path().string() + "/advanced.txt 15번째 줄: \"STAT_HIT = 5\""}));
+            (std::vector<std::string>{(_dir.path() / "advanced.txt").string() + " 15번째 줄: \"STAT_HIT = 5\""}));
 }
 
 TEST_F(ReadAdvancedOptionsTest, ItemProblemsInItemOrder) {
@@ -111,7 +111,7 @@ TEST_F(ReadAdvancedOptionsTest, ItemProblemsInItemOrder) {
                                                                            "유효한 목적 스텟이 아닙니다. / type : A",
                                                                            "유효한 재연마 스텟이 아닙니다. / type : C"}));
   // Each under its message: the line it is about, and what it may say.
-  const std::string file = _dir.path().string() + "/advanced.txt ";
+  const std::string file = (_dir.path() / "advanced.txt").string() + " ";
   EXPECT_EQ(Places(settings->item_problems),
             (std::vector<std::string>{
                 file + "3번째 줄: \"REFORGE_SRC = 3\" / 위치는 0부터 0까지 (능력치 코드 순서): 0 STAT_HIT",
@@ -130,7 +130,7 @@ TEST_F(ReadAdvancedOptionsTest, ItemKeysBeforeTheFirstBlockAreNeverRead) {
   // Never read, and said so.
   EXPECT_EQ(_reporter.warnings, (std::vector<std::string>{"STAT_HIT 줄이 첫 GEAR_TYPE 줄보다 앞에 있어 읽지 않습니다."}));
   EXPECT_EQ(_reporter.warning_places,
-            (std::vector<std::string>{_dir.path().string() + "/advanced.txt 1번째 줄: \"STAT_HIT = 10\" / 첫 GEAR_TYPE 줄은 2번째 줄"}));
+            (std::vector<std::string>{(_dir.path() / "advanced.txt").string() + " 1번째 줄: \"STAT_HIT = 10\" / 첫 GEAR_TYPE 줄은 2번째 줄"}));
 }
 
 struct WarningCase {
@@ -169,7 +169,7 @@ TEST_F(ReadAdvancedOptionsTest, WarningsForLikelySlips) {
   _reporter.warning_places.clear();
   Read(weights + "CURRENT_HIT = 499 // gems too\nCURRENT_EXP = 100\n" + items);
   EXPECT_EQ(_reporter.warning_places,
-            (std::vector<std::string>{_dir.path().string() + "/advanced.txt 2번째 줄: \"CURRENT_HIT = 499 // gems too\""}));
+            (std::vector<std::string>{(_dir.path() / "advanced.txt").string() + " 2번째 줄: \"CURRENT_HIT = 499 // gems too\""}));
 }
 
 TEST_F(ReadAdvancedOptionsTest, EasyOptionAloneIsEnough) {

@@ -82,7 +82,7 @@ TEST(SettingProblemTest, MissingFilesSayWhereTheyWereLookedFor) {
     ReportSettingProblem(reporter, SettingProblem::kOpen, "setting/advanced.txt");
     std::filesystem::current_path(before);
     EXPECT_EQ(reporter.errors, (std::vector<std::string>{"setting/advanced.txt 파일을 열 수 없습니다."}));
-    const std::string looked = "찾은 곳: " + (folder / "setting/advanced.txt").string();
+    const std::string looked = "찾은 곳: " + (folder / "setting/advanced.txt").make_preferred().string();
     EXPECT_EQ(reporter.error_places,
               (std::vector<std::string>{inside ? looked + " / setting 폴더 안에서 실행했습니다. 그 위의 작업 폴더에서 실행해 주세요"
                                                : looked}));

@@ -68,6 +68,9 @@ TEST(ReadWeightSetsTest, SetLimit) {
   const std::string many = dir.Write("many.txt", text + "STAT_WEIGHT_TYPE = T0\n");
   EXPECT_FALSE(ReadWeightSets(many, reporter));
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{Message(SettingProblem::kTooManyWeightSets, many)}));
+  // Under it: the first block beyond the limit, the 1001st line.
+  EXPECT_EQ(reporter.error_places,
+            (std::vector<std::string>{many + " 1001번째 줄: \"STAT_WEIGHT_TYPE = T0\" / 가중치 설정은 1000개까지 읽습니다"}));
 }
 
 // A set whose weights are all 0 makes every reforge worth the same: read,
