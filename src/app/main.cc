@@ -158,8 +158,11 @@ std::optional<std::string> MakePlan(platform::Console& console, Reporter& report
     reporter.Error("장비 정보가 없습니다.");
     return std::nullopt;
   }
-  if (!settings->use_easy_option) {
+  // A plan for items the character does not wear as declared is no plan:
+  // advanced mode searches these items, so their problems stop the run.
+  if (!settings->use_easy_option && !settings->item_problems.empty()) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
+    return std::nullopt;
   }
   const std::optional<SearchSpace> space =
       PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter, settings->keep_items);
@@ -182,12 +185,11 @@ std::optional<std::string> MakePlan(platform::Console& console, Reporter& report
 
 // A failed run leaves output.txt as it was: one that is there holds the
 // plan of an earlier run, which must not pass for this run's. Said last,
-// and waited on, so that a window that closes with the run shows it.
+// before the run's one wait for a key.
 void TellOutputFileIsOld(platform::Console& console) {
   std::error_code error;
   if (!std::filesystem::exists("output.txt", error)) return;
   console.Write("output.txt는 바뀌지 않았습니다. 들어 있는 것은 이전 실행의 계획입니다.\n");
-  console.WaitKey();
 }
 
 int Run(platform::Console& console) {
@@ -202,9 +204,8 @@ int Run(platform::Console& console) {
     return -1;
   }
   // The plan is shown first: a file that cannot be written must not take
-  // the result with it. Its failure is then shown until a key is pressed.
+  // the result with it. Its failure is then shown below it.
   if (!WriteOutputFile("output.txt", *text, reporter)) return -1;
-  console.WaitKey();
   return 0;
 }
 
@@ -228,5 +229,9 @@ int main(int argc, char** argv) {
     case Request::kRun:
       break;
   }
-  return Run(console);
+  // Whatever the run ends with stays on the screen until a key: a window
+  // opened for the run closes with it.
+  const int status = Run(console);
+  console.WaitKey();
+  return status;
 }

@@ -15,6 +15,7 @@ enum ConsoleAttribute : uint16_t {
   ATTR_NORMAL = 0x07,
   ATTR_BRIGHT_GREEN = 0x0A,
   ATTR_BRIGHT_RED = 0x0C,
+  ATTR_BRIGHT_YELLOW = 0x0E,
   ATTR_BRIGHT_WHITE = 0x0F,
 };
 

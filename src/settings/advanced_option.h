@@ -35,8 +35,10 @@ struct Settings {
   Ratings ratings;
   // In file order, each with its worn reforge resolved (ResolveWornReforge).
   std::vector<Item> items;
-  // The messages of the items' unusable worn reforges, in item order; not
-  // reported here: only a run that searches these items shows them.
+  // The messages of the items' unusable worn reforges, in item order, each
+  // with its place under it (at most kMaxShownProblems, then one that
+  // counts the rest); not reported here: only a run that searches these
+  // items shows them, and then stops.
   std::vector<std::string> item_problems;
 };
 
@@ -44,7 +46,9 @@ struct Settings {
 // KEEP_ITEMS, the weights, the caps, CURRENT_HIT, CURRENT_EXP, then the
 // GEAR_TYPE blocks, in that order, so that the reports come in that order. None, after the reports, when the
 // file cannot be read, holds a bad value or an unknown key, or has more
-// than kMaxAdvancedItems items.
+// than kMaxAdvancedItems items. In advanced mode it warns (and goes on)
+// when CURRENT_HIT or CURRENT_EXP is below what the items carry, or every
+// weight is 0.
 std::optional<Settings> ReadAdvancedOptions(const std::string& file_name, Reporter& reporter);
 
 #endif  // REFORGE_SETTINGS_ADVANCED_OPTION_H_

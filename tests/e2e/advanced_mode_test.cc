@@ -25,17 +25,20 @@ struct ErrorCase {
   const char* name;
   std::string advanced;  // contents of setting/advanced.txt; empty: no file
   std::string message;
+  std::string place;  // the line under it; empty: where the file was looked for
 };
 
 TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
   const std::vector<ErrorCase> cases = {
-      {"missing file", "", U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
-      {"malformed statement", "CAP_EXP = 781 782\n", U8("ERROR : CAP_EXP 구문에 잘못된 값이 설정되어 있습니다.\n")},
-      {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n")},
-      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
-      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
-      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n")},
-      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n")},
+      {"missing file", "", U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n"), ""},
+      {"malformed statement", "CAP_EXP = 781 782\n", U8("ERROR : CAP_EXP 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"CAP_EXP = 781 782\" / 값은 낱말 하나입니다 (주석은 // 뒤에)\n")},
+      {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n"),
+       U8("        setting/advanced.txt 2번째 줄: \"CAP_EXPERTISE = 781\"\n")},
+      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
+      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
+      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
+      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,7 +46,8 @@ TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
     if (!c.advanced.empty()) dir.Write("setting/advanced.txt", c.advanced);
     const ToolRun run = RunTool(dir.path());
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\n") + c.message);
+    const std::string place = c.place.empty() ? LookedForLine(dir.path() / "setting/advanced.txt") : c.place;
+    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\n") + c.message + place);
   }
 }
 
@@ -270,7 +274,8 @@ TEST(AdvancedModeTest, FullSearchKeyTakesABool) {
   dir.Write("setting/advanced.txt", "USE_FULL_SEARCH = 2\nCAP_EXP = 781\n");
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : USE_FULL_SEARCH 구문에 잘못된 값이 설정되어 있습니다.\n"));
+  EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : USE_FULL_SEARCH 구문에 잘못된 값이 설정되어 있습니다.\n"
+                           "        setting/advanced.txt 1번째 줄: \"USE_FULL_SEARCH = 2\" / 0 또는 1\n"));
 }
 
 // Files as an attacker or an accident leaves them. Each ends at once with

@@ -206,17 +206,20 @@ TEST_F(EasyModeTest, Failures) {
     const char* name;
     std::function<void(EasyModeTest&)> arrange;
     std::string message;  // empty: nothing after the title
+    // A file that cannot be opened: where it was looked for, under the
+    // message.
+    std::string looked_for = "";
   };
   const std::vector<Case> cases = {
       {"no armory.txt", [](EasyModeTest& t) { std::filesystem::remove(t._dir.path() / "armory.txt"); },
-       U8("ERROR : armory.txt 파일을 열 수 없습니다.\n")},
+       U8("ERROR : armory.txt 파일을 열 수 없습니다.\n"), "armory.txt"},
       {"empty armory.txt", [](EasyModeTest& t) { t._dir.Write("armory.txt", "\nhttp://x\n"); },
        U8("ERROR : armory.txt에 전투정보실 주소가 없습니다.\n")},
       {"bad address",
        [](EasyModeTest& t) { t._dir.Write("armory.txt", "http://elsewhere.example/wow/ko/character/a/b\n"); },
        U8("ERROR : http://elsewhere.example/wow/ko/character/a/b / 잘못된 전투정보실 주소입니다.\n")},
       {"no ep.txt", [](EasyModeTest& t) { std::filesystem::remove(t._dir.path() / "setting/ep.txt"); },
-       U8("ERROR : setting/ep.txt 파일을 열 수 없습니다.\n")},
+       U8("ERROR : setting/ep.txt 파일을 열 수 없습니다.\n"), "setting/ep.txt"},
       {"no such character",
        [](EasyModeTest& t) {
          t._character.extra = "<p>캐릭터가 없습니다.</p>";
@@ -257,13 +260,15 @@ TEST_F(EasyModeTest, Failures) {
     const ToolRun run = Run();
     EXPECT_EQ(run.status, 255);
     const std::string title = U8("Tamsel의 도적 재연마 계산기 v0.8\n");
-    const std::string cache = U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n");
+    const std::string cache =
+        U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n") + LookedForLine(_dir.path() / "setting/cache.txt");
+    const std::string message = c.message + (c.looked_for.empty() ? "" : LookedForLine(_dir.path() / c.looked_for));
     EXPECT_EQ(run.output.substr(0, title.size()), title);
-    EXPECT_TRUE(run.output.size() >= c.message.size() &&
-                run.output.compare(run.output.size() - c.message.size(), c.message.size(), c.message) == 0)
+    EXPECT_TRUE(run.output.size() >= message.size() &&
+                run.output.compare(run.output.size() - message.size(), message.size(), message) == 0)
         << run.output;
     if (std::string(c.name).find("armory.txt") != std::string::npos) {
-      EXPECT_EQ(run.output, title + cache + c.message);
+      EXPECT_EQ(run.output, title + cache + message);
     }
     EXPECT_EQ(run.output.find(U8("재연마 경우의 수")), std::string::npos);
   }

@@ -29,6 +29,26 @@ inline std::string ToolText(const std::string& bytes) {
 // A file the tool wrote (output.txt), as ToolText.
 inline std::string ReadToolFile(const std::filesystem::path& file) { return ToolText(ReadFile(file)); }
 
+// A path under a test's folder as the tool names it: the Windows build
+// under wine sees the Linux root as drive Z:.
+inline std::string ToolPath(const std::filesystem::path& path) {
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+#else
+  return path.string();
+#endif
+}
+
+// The line under "<file> 파일을 열 수 없습니다.": where the file was
+// looked for.
+inline std::string LookedForLine(const std::filesystem::path& file) {
+  return "        \xEC\xB0\xBE\xEC\x9D\x80 \xEA\xB3\xB3: " + ToolPath(file) + "\n";  // "찾은 곳: "
+}
+
 struct ToolRun {
   int status = -1;  // the exit status as a shell sees it
   std::string output;
