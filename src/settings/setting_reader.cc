@@ -394,7 +394,8 @@ std::optional<std::vector<std::string>> SettingReader::GetList(const std::string
     while (!entry.empty() && IsSeparator(entry.back())) entry.remove_suffix(1);
     if (entry.empty()) {
       _bad_value = true;
-      Fail(SettingProblem::kBadValue, key);
+      FailAt(SettingProblem::kBadValue, key, *found,
+             [] { return std::string("쉼표로 나눈 아이템 이름표 (빈 이름표 없이)"); });
       return std::nullopt;
     }
     entries.emplace_back(entry);
@@ -422,7 +423,8 @@ bool SettingReader::CheckKeys() {
             const std::string name(KeyText(key));
             return Format("%s 줄이 첫 %s 줄보다 앞에 있어 읽지 않습니다.", name.c_str(), _first_block_key.c_str());
           },
-          i, [&] {
+          i,
+          [&] {
             return _first_block_entry == kNone
                        ? std::string()
                        : Format("첫 %s 줄은 %u번째 줄", _first_block_key.c_str(), _entries[_first_block_entry].line);

@@ -35,10 +35,14 @@ TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
        U8("        setting/advanced.txt 1번째 줄: \"CAP_EXP = 781 782\" / 값은 낱말 하나입니다 (주석은 // 뒤에)\n")},
       {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n"),
        U8("        setting/advanced.txt 2번째 줄: \"CAP_EXPERTISE = 781\"\n")},
-      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
-      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
-      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
-      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n"), "@@"},
+      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"MAX_CHANGES = -1\" / 0 이상의 정수\n")},
+      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"MAX_CHANGES = 2.5\" / 0 이상의 정수\n")},
+      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"MAX_CHANGES = two\" / 0 이상의 정수\n")},
+      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"KEEP_ITEMS = 머리,\" / 쉼표로 나눈 아이템 이름표 (빈 이름표 없이)\n")},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);

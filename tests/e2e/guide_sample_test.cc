@@ -40,11 +40,12 @@ std::string Comparable(const std::string& output) {
   return result;
 }
 
-// The plan rows of a run: between the two rules.
-std::string PlanRows(const std::string& output) {
+// What output.txt holds of a run: from the plan rows, after the first
+// rule, to the seconds, which it leaves out.
+std::string OutputFileText(const std::string& output) {
   const std::string rule = "----------------------\n";
   const size_t begin = output.find(rule);
-  const size_t end = output.find(rule, begin + rule.size());
+  const size_t end = output.find(U8("연산 시간 : "), begin);
   if (begin == std::string::npos || end == std::string::npos) return "";
   return output.substr(begin + rule.size(), end - begin - rule.size());
 }
@@ -58,8 +59,8 @@ TEST(GuideSampleTest, TheExampleFolderPrintsTheGuidesSample) {
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(Comparable(run.output), Comparable(sample));
-  // output.txt holds the same rows.
-  EXPECT_EQ(ReadToolFile(dir.path() / "output.txt"), PlanRows(sample));
+  // output.txt holds the same rows and sections.
+  EXPECT_EQ(ReadToolFile(dir.path() / "output.txt"), OutputFileText(sample));
 }
 
 }  // namespace

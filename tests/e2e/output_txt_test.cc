@@ -55,7 +55,11 @@ TEST(OutputTxtTest, FailedRunLeavesTheOldFileAndSaysSo) {
     dir.Write("output.txt", kOldPlan);
     const ToolRun run = RunTool(dir.path());
     EXPECT_EQ(run.status, 255);
-    EXPECT_TRUE(EndsWith(run.output, c.error + kNotUpdated)) << run.output;
+    // The error (and the line under it, where it has one), then the note.
+    const size_t error = run.output.find(c.error);
+    ASSERT_NE(error, std::string::npos) << run.output;
+    EXPECT_TRUE(EndsWith(run.output, kNotUpdated)) << run.output;
+    EXPECT_EQ(run.output.find(kNotUpdated), run.output.size() - kNotUpdated.size());
     EXPECT_EQ(ReadFile(dir.path() / "output.txt"), kOldPlan);
   }
 }
