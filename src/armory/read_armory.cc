@@ -14,10 +14,23 @@ constexpr uint16_t kHttpPort = 80;
 constexpr float kExpertiseCapWithRacialWeapon = 691.0f;
 constexpr float kExpertiseCap = 781.0f;
 
-std::optional<std::u16string> FetchPage(platform::HttpClient& client, const std::string& path, Reporter& reporter) {
+// The message of a failed request: with the status of an answer that
+// came, when it was not 200.
+std::string RequestFailure(int32_t status) {
+  const std::string failed = "전투정보실 요청 실패";
+  return status == 0 ? failed : failed + " (HTTP " + std::to_string(status) + ")";
+}
+
+// The page at `path`. Empty when the request failed, after reporting it:
+// as what the armory says when the body of an error answer is one of its
+// notices and `notices` is set, else with the status.
+std::optional<std::u16string> FetchPage(platform::HttpClient& client, const std::string& path, Reporter& reporter,
+                                        bool notices = false) {
   std::u16string page;
-  if (client.GetPage(path, page)) return page;
-  reporter.Error("전투정보실 요청 실패");
+  int32_t status = 0;
+  if (client.GetPage(path, page, status)) return page;
+  const char* const notice = notices && status != 0 ? ArmoryNotice(page) : nullptr;
+  reporter.Error(notice ? std::string(notice) : RequestFailure(status));
   return std::nullopt;
 }
 
@@ -43,6 +56,10 @@ std::optional<Item> ReadItem(platform::HttpClient& client, const ArmoryItem& lis
   } else {
     const std::optional<std::u16string> page = FetchPage(client, platform::Utf16ToCp949(listed.link), reporter);
     if (!page) return std::nullopt;
+    if (const char* const problem = ItemPageProblem(*page)) {
+      reporter.Error(problem);
+      return std::nullopt;
+    }
     item.label = platform::Utf16ToCp949(ItemPageLabel(*page, listed.name));
     item.stats = ItemPageEffects(*page);
   }
@@ -97,7 +114,7 @@ std::optional<Character> ReadArmory(const std::string& address, const std::vecto
     reporter.Error("인터넷 접속 실패");
     return std::nullopt;
   }
-  const std::optional<std::u16string> page = FetchPage(client, split.path, reporter);
+  const std::optional<std::u16string> page = FetchPage(client, split.path, reporter, true);
   if (!page) return std::nullopt;
   if (const char* const problem = CharacterPageProblem(*page)) {
     reporter.Error(problem);
@@ -107,11 +124,19 @@ std::optional<Character> ReadArmory(const std::string& address, const std::vecto
   Character character;
   const ActiveTalents talents = ReadTalentGroups(*page, split.path);
   character.talent_tree = talents.tree.value_or(SPEC_NONE);
-  // Without an active group the host's root is asked instead; like any page
-  // without the precision talent, it leaves the settings' caps.
-  const std::optional<std::u16string> talent_page = FetchPage(client, talents.talent_path.value_or(""), reporter);
-  if (!talent_page) return std::nullopt;
-  const Precision precision = ReadPrecision(*talent_page);
+  // Without an active group there is no talent page to ask for; like a
+  // talent page without the precision talent, that leaves the settings'
+  // caps.
+  Precision precision;
+  if (talents.talent_path) {
+    const std::optional<std::u16string> talent_page = FetchPage(client, *talents.talent_path, reporter);
+    if (!talent_page) return std::nullopt;
+    if (const char* const problem = TalentPageProblem(*talent_page)) {
+      reporter.Error(problem);
+      return std::nullopt;
+    }
+    precision = ReadPrecision(*talent_page);
+  }
   character.precision_points = precision.points.value_or(0);
   character.caps.hit = precision.caps.value_or(caps.hit);
 
