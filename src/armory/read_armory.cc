@@ -57,7 +57,8 @@ std::optional<Item> ReadItem(platform::HttpClient& client, const ArmoryItem& lis
     const std::optional<std::u16string> page = FetchPage(client, platform::Utf16ToCp949(listed.link), reporter);
     if (!page) return std::nullopt;
     if (const char* const problem = ItemPageProblem(*page)) {
-      reporter.Error(problem);
+      // The number tells which item the cache could stand in for.
+      reporter.Error(std::string(problem) + " (ID : " + std::to_string(listed.item_id) + ")");
       return std::nullopt;
     }
     item.label = platform::Utf16ToCp949(ItemPageLabel(*page, listed.name));

@@ -272,9 +272,11 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t&
     const std::wstring object = ToWide(object_path);
     // Redirects are checked here, not followed by WinINet; nothing goes to
     // the user's disk cache.
+    // HTTP/1.0 (see the header) with the connection kept, as HTTP/1.1 keeps
+    // it.
     const DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD |
-                        INTERNET_FLAG_PRAGMA_NOCACHE | (secure ? INTERNET_FLAG_SECURE : 0);
-    // HTTP/1.0: see the header.
+                        INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_KEEP_CONNECTION |
+                        (secure ? INTERNET_FLAG_SECURE : 0);
     const HINTERNET request =
         HttpOpenRequestW(connection, nullptr, object.c_str(), L"HTTP/1.0", nullptr, nullptr, flags, 0);
     if (!request) return false;

@@ -322,7 +322,7 @@ TEST_F(EasyModeTest, HostileArmory) {
   add("a talent page with no marker of one", talents, Utf8Page("<html><body>도적 정밀함</body></html>"), 255,
       U8("ERROR : 전투정보실의 특성 페이지를 읽을 수 없습니다.\n"));
   add("an item page with no marker of one", "/wow/ko/item/22", Utf8Page("<html><body>x 머리</body></html>"), 255,
-      U8("ERROR : 전투정보실의 아이템 페이지를 읽을 수 없습니다.\n"));
+      U8("ERROR : 전투정보실의 아이템 페이지를 읽을 수 없습니다. (ID : 22)\n"));
 
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
