@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "armory/page_text.h"
 #include "platform/text.h"
@@ -162,6 +163,7 @@ const char* CharacterPageProblem(std::u16string_view page) {
   const std::optional<std::u16string_view> class_name = StatedClass(page);
   if (!IsText(page) || !class_name) return "전투정보실의 캐릭터 페이지를 읽을 수 없습니다.";
   if (*class_name != u"도적") return "도적이 아닙니다.";
+  static_assert(kEquipmentSlots == 19, "the message names the count");
   if (ReadCharacter(page).items.size() > kEquipmentSlots) {
     return "전투정보실의 캐릭터 페이지에 장비가 19개보다 많습니다.";
   }

@@ -95,7 +95,7 @@ struct Transfer {
   bool read_ok = false;
   DWORD status = 0;
   std::string location;
-  // A chunked answer, whose body is left unread.
+  // An answer with a transfer coding (chunked), whose body is left unread.
   bool chunked = false;
   std::vector<char> body;
   size_t total = 0;
