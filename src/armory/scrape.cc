@@ -281,8 +281,8 @@ std::vector<StatValue> ItemPageEffects(std::u16string_view page) {
     if (span == kNotFound || span >= 10) continue;
     const std::optional<float> value = Bounded(page_text::ReadFloat(Until(Window(rest, span + 6, 4), 0, u'<')));
     if (!value) continue;
-    const auto same = std::find_if(stats.begin(), stats.end(),
-                                   [stat](const StatValue& listed) { return listed.type == stat->stat; });
+    const auto same =
+        std::find_if(stats.begin(), stats.end(), [stat](const StatValue& listed) { return listed.type == stat->stat; });
     if (same == stats.end()) {
       stats.push_back(StatValue{stat->stat, *value});
     } else {

@@ -137,8 +137,8 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t&
     long answered = 0;
     library.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answered);
     char* location = nullptr;
-    if (answered >= 300 && answered < 400 &&
-        library.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    if (answered >= 300 && answered < 400 && library.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location) {
       RedirectTarget target;
       if (redirects >= kMaxRedirects || !AcceptRedirect(location, _native->host, secure, target)) return false;
       secure = target.secure;

@@ -214,9 +214,11 @@ TEST(ScrapeTest, StatOnSeveralLinesAddsUp) {
   };
   const std::vector<Case> cases = {
       {"twice", {"가속도 <span>77</span>", "가속도 <span>11</span>"}, {{STAT_HAS, 88}}},
-      {"around another", {"가속도 <span>1</span>", "치명타 <span>2</span>", "가속도 <span>3</span>"},
+      {"around another",
+       {"가속도 <span>1</span>", "치명타 <span>2</span>", "가속도 <span>3</span>"},
        {{STAT_HAS, 4}, {STAT_CRI, 2}}},
-      {"adding up to nothing", {"치명타 <span>10</span>", "치명타 <span>-10</span>", "특화도 <span>5</span>"},
+      {"adding up to nothing",
+       {"치명타 <span>10</span>", "치명타 <span>-10</span>", "특화도 <span>5</span>"},
        {{STAT_MAS, 5}}},
   };
   for (const Case& c : cases) {

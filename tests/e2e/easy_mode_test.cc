@@ -263,7 +263,9 @@ TEST_F(EasyModeTest, HostileArmory) {
   const auto answered = [](int status, const std::string& cp949) {
     return StandInArmory::Page{status, platform::Cp949ToUtf8(cp949), StandInArmory::COMPLETE};
   };
-  const auto with_status = [](int status) { return U8("ERROR : 전투정보실 요청 실패 (HTTP ") + std::to_string(status) + ")\n"; };
+  const auto with_status = [](int status) {
+    return U8("ERROR : 전투정보실 요청 실패 (HTTP ") + std::to_string(status) + ")\n";
+  };
   const std::string talents = "/wow/ko/character/realm/name/talent/primary";
   add("redirect to another host", "/wow/ko/item/22", redirect(302, "http://evil.example.net/x"), 255, failed);
   add("redirect to another port", "/wow/ko/item/22", redirect(301, "http://armory.korea.example:8080/x"), 255, failed);
@@ -289,10 +291,10 @@ TEST_F(EasyModeTest, HostileArmory) {
   // where taken as pages they would leave the caps or an item out.
   add("talent page answered 500", talents, answered(500, armory_pages::TalentPage("2")), 255, with_status(500));
   add("item page answered 500", "/wow/ko/item/22", answered(500, item_page), 255, with_status(500));
-  add("character page answered 404, not the armory's own", kCharacterPath, answered(404, "<html>Not Found</html>"),
-      255, with_status(404));
-  add("a proxy that wants a password", kCharacterPath, answered(407, "<html>Proxy Authentication Required</html>"),
-      255, with_status(407));
+  add("character page answered 404, not the armory's own", kCharacterPath, answered(404, "<html>Not Found</html>"), 255,
+      with_status(404));
+  add("a proxy that wants a password", kCharacterPath, answered(407, "<html>Proxy Authentication Required</html>"), 255,
+      with_status(407));
   add("the armory's maintenance notice answered 503", kCharacterPath, answered(503, "<p>서버 점검 중</p>"), 255,
       U8("ERROR : 전투정보실이 점검 중입니다.\n"));
   add("talent page shorter than its length", talents, shaped(StandInArmory::SHORT_BODY, armory_pages::TalentPage("2")),
@@ -313,7 +315,8 @@ TEST_F(EasyModeTest, HostileArmory) {
       Utf8Page(armory_pages::CharacterPage(checked)), 0, U8("최대 EP : "));
   const std::string unreadable = U8("ERROR : 전투정보실의 캐릭터 페이지를 읽을 수 없습니다.\n");
   add("a compressed character page", kCharacterPath,
-      {200, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xed\x5b\xdb\x72\xdb\xc8", 16), StandInArmory::COMPLETE},
+      {200, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xed\x5b\xdb\x72\xdb\xc8", 16),
+       StandInArmory::COMPLETE},
       255, unreadable);
   add("a character page in CP949", kCharacterPath,
       {200, armory_pages::CharacterPage(_character), StandInArmory::COMPLETE}, 255, unreadable);

@@ -50,8 +50,8 @@ TEST_F(HttpClientTest, ErrorStatusFailsAndStillGivesThePage) {
   const struct {
     int status;
     const char* body;
-  } cases[] = {{404, "404 Not Found"}, {500, "server error"}, {407, "proxy wants a password"}, {201, "created"},
-               {204, ""}};
+  } cases[] = {
+      {404, "404 Not Found"}, {500, "server error"}, {407, "proxy wants a password"}, {201, "created"}, {204, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     if (c.status != 404) _armory.Serve("/missing", {c.status, c.body, StandInArmory::COMPLETE});

@@ -172,8 +172,8 @@ void StandInArmory::State::ServeHostile(int socket, const Page& page) {
     }
     case HUGE_BODY: {
       const size_t size = 100'000'000;
-      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n" +
-                               page.body)) {
+      if (!SendAll(socket,
+                   "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + page.body)) {
         return;
       }
       const std::string block(1 << 16, 'h');
