@@ -15,6 +15,7 @@ struct PageFetch::State {
   struct Result {
     bool done = false;
     bool ok = false;
+    int32_t status = 0;  // of the answer, when one came
     std::u16string page;
   };
 
@@ -53,12 +54,14 @@ void PageFetch::RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform
       path = state->paths[number];
     }
     std::u16string page;
-    const bool ok = usable && client->GetPage(path, page);
+    int32_t status = 0;
+    const bool ok = usable && client->GetPage(path, page, status);
     {
       const std::lock_guard lock(state->mutex);
       State::Result& result = state->results[number];
       result.done = true;
       result.ok = ok;
+      result.status = status;
       result.page = std::move(page);
       ++state->fetched;
       if (!ok) state->failed = true;
@@ -108,6 +111,12 @@ void PageFetch::StartWorker() {
 }
 
 PageFetch::Outcome PageFetch::Wait(int number, std::u16string& page) {
+  int32_t status = 0;
+  return Wait(number, page, status);
+}
+
+PageFetch::Outcome PageFetch::Wait(int number, std::u16string& page, int32_t& status) {
+  status = 0;
   std::unique_lock lock(_state->mutex);
   for (;;) {
     const int fetched = _state->fetched;
@@ -122,9 +131,9 @@ PageFetch::Outcome PageFetch::Wait(int number, std::u16string& page) {
     }
     State::Result& result = _state->results[static_cast<size_t>(number)];
     if (result.done) {
-      if (!result.ok) return Outcome::kFailed;
+      status = result.status;
       page = std::move(result.page);
-      return Outcome::kPage;
+      return result.ok ? Outcome::kPage : Outcome::kFailed;
     }
     // Without a single worker nothing would ever come.
     if (_workers == 0) return Outcome::kFailed;

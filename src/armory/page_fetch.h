@@ -53,6 +53,9 @@ class PageFetch {
   // Waits for page `number` (as Add returned it) and gives it to `page`.
   // REQUIRES: each number is waited for at most once.
   Outcome Wait(int number, std::u16string& page);
+  // The same, with the status of the answer (0 when none came); on
+  // kFailed after an answer, `page` holds its body (HttpClient::GetPage).
+  Outcome Wait(int number, std::u16string& page, int32_t& status);
 
  private:
   struct State;

@@ -18,16 +18,28 @@ constexpr uint16_t kHttpPort = 80;
 constexpr float kExpertiseCapWithRacialWeapon = 691.0f;
 constexpr float kExpertiseCap = 781.0f;
 
-// Page `number` of `fetch`; empty after reporting why it did not come.
+// The message of a failed request: with the status of an answer that
+// came, when it was not 200.
+std::string RequestFailure(int32_t status) {
+  const std::string failed = "전투정보실 요청 실패";
+  return status == 0 ? failed : failed + " (HTTP " + std::to_string(status) + ")";
+}
+
+// Page `number` of `fetch`. Empty when it did not come, after reporting
+// why: as what the armory says when the body of an error answer is one of
+// its notices and `notices` is set, else with the status.
 std::optional<std::u16string> FetchedPage(PageFetch& fetch, int number, const PageReading& reading,
-                                          Reporter& reporter) {
+                                          Reporter& reporter, bool notices = false) {
   std::u16string page;
-  switch (fetch.Wait(number, page)) {
+  int32_t status = 0;
+  switch (fetch.Wait(number, page, status)) {
     case PageFetch::Outcome::kPage:
       return page;
-    case PageFetch::Outcome::kFailed:
-      reporter.Error("전투정보실 요청 실패");
+    case PageFetch::Outcome::kFailed: {
+      const char* const notice = notices && status != 0 ? ArmoryNotice(page) : nullptr;
+      reporter.Error(notice ? std::string(notice) : RequestFailure(status));
       break;
+    }
     case PageFetch::Outcome::kTimeUp:
       reporter.Error(Format("전투정보실 요청 실패 : 전투정보실이 %u초 안에 응답하지 않았습니다.",
                             static_cast<unsigned>(reading.time_limit_ms / 1000)));
@@ -146,6 +158,11 @@ std::optional<WornItems> ReadItems(PageFetch& fetch, const std::vector<ListedIte
     if (!listed.cached) {
       page = FetchedPage(fetch, listed.page_number, reading, reporter);
       if (!page) return std::nullopt;
+      if (const char* const problem = ItemPageProblem(*page)) {
+        // The number tells which item the cache could stand in for.
+        reporter.Error(std::string(problem) + " (ID : " + std::to_string(listed.listed->item_id) + ")");
+        return std::nullopt;
+      }
     }
     Item item = ReadItem(*listed.listed, listed.cached, page ? &*page : nullptr);
     if (listed.cached) worn.used_cached_items.push_back(*listed.cached);
@@ -160,7 +177,7 @@ std::optional<WornItems> ReadItems(PageFetch& fetch, const std::vector<ListedIte
 std::optional<Character> ReadPages(PageFetch& fetch, const std::string& character_path,
                                    const std::vector<CachedItem>* cache, const Caps& caps, const Ratings& ratings,
                                    const PageReading& reading, Reporter& reporter) {
-  const std::optional<std::u16string> page = FetchedPage(fetch, fetch.Add(character_path), reading, reporter);
+  const std::optional<std::u16string> page = FetchedPage(fetch, fetch.Add(character_path), reading, reporter, true);
   if (!page) return std::nullopt;
   if (const char* const problem = CharacterPageProblem(*page)) {
     reporter.Error(problem);
@@ -172,15 +189,23 @@ std::optional<Character> ReadPages(PageFetch& fetch, const std::string& characte
   Character character;
   const ActiveTalents talents = ReadTalentGroups(*page, character_path);
   character.talent_tree = talents.tree.value_or(SPEC_NONE);
-  // Without an active group the host's root is asked instead; like any page
-  // without the precision talent, it leaves the settings' caps.
-  const int talent_number = fetch.Add(talents.talent_path.value_or(""));
+  // Without an active group there is no talent page to ask for; like a
+  // talent page without the precision talent, that leaves the settings'
+  // caps.
+  const int talent_number = talents.talent_path ? fetch.Add(*talents.talent_path) : -1;
   const CharacterSheet sheet = ReadCharacter(*page);
   const std::vector<ListedItem> asked = AskForItemPages(fetch, sheet.items, cache);
 
-  const std::optional<std::u16string> talent_page = FetchedPage(fetch, talent_number, reading, reporter);
-  if (!talent_page) return std::nullopt;
-  const Precision precision = ReadPrecision(*talent_page);
+  Precision precision;
+  if (talent_number >= 0) {
+    const std::optional<std::u16string> talent_page = FetchedPage(fetch, talent_number, reading, reporter);
+    if (!talent_page) return std::nullopt;
+    if (const char* const problem = TalentPageProblem(*talent_page)) {
+      reporter.Error(problem);
+      return std::nullopt;
+    }
+    precision = ReadPrecision(*talent_page);
+  }
   character.precision_points = precision.points.value_or(0);
   character.caps.hit = precision.caps.value_or(caps.hit);
 

@@ -59,8 +59,10 @@ struct PageReading {
 // is left to the caller.
 //
 // Empty, after reporting why through `reporter` (a connection that fails,
-// a request that fails, a character page that names a problem), when no
-// character can be read; an address without a host ends it silently.
+// a request that fails or is answered with a status other than 200, a
+// character page that names a problem, a page that cannot be read as its
+// kind), when no character can be read; an address without a host ends it
+// silently. No talent page is asked for when no talent group is active.
 std::optional<Character> ReadArmory(const std::string& address, const std::vector<CachedItem>* cache, const Caps& caps,
                                     const Ratings& ratings, Reporter& reporter, const PageReading& reading = {});
 

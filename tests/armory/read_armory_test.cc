@@ -53,6 +53,8 @@ class ReadArmoryTest : public ::testing::Test {
   RecordingReporter _reporter;
 };
 
+// The checks themselves are CharacterPageProblem's (scrape_test.cc); an
+// empty message: the page is read.
 TEST_F(ReadArmoryTest, PageChecksInOrder) {
   struct Case {
     const char* name;
@@ -62,8 +64,11 @@ TEST_F(ReadArmoryTest, PageChecksInOrder) {
       {"no character, also maintenance", "도적", "<p>캐릭터가 없습니다.</p><p>점검</p>",
        "전투정보실에 캐릭터가 없습니다."},
       {"gone page", "도적", "<p>페이지가 사라졌다</p>", "전투정보실 주소가 올바르지 않습니다."},
-      {"maintenance anywhere", "도적", "<footer>서버 점검 안내</footer>", "전투정보실이 점검 중입니다."},
+      // A page that states the class is the armory at work, whatever a
+      // notice in it announces.
+      {"a maintenance notice in a rogue's page", "도적", "<footer>서버 점검 안내</footer>", ""},
       {"another class", "전사", "", "도적이 아닙니다."},
+      {"another class, the rogue mentioned elsewhere", "전사", "<p>도적</p>", "도적이 아닙니다."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,6 +77,38 @@ TEST_F(ReadArmoryTest, PageChecksInOrder) {
     character.class_name = c.class_name;
     character.extra = c.extra;
     ServeCharacter(character);
+    EXPECT_EQ(Read().has_value(), c.message.empty());
+    EXPECT_EQ(_reporter.errors, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  }
+}
+
+// An answer other than 200 fails with its status; only the character
+// page's error answer may instead be one of the armory's notices.
+TEST_F(ReadArmoryTest, ErrorAnswers) {
+  PageCharacter character;
+  character.slots = {{"/wow/ko/item/1", "투구", "i=1"}};
+  const std::string talents = "/wow/ko/character/realm/name/talent/primary";
+  const std::string gone = "<p>페이지가 사라졌다</p>";
+  struct Case {
+    const char* name;
+    std::string path;
+    int status;
+    std::string body, message;
+  };
+  const std::vector<Case> cases = {
+      {"character page 500", kCharacterPath, 500, "<p>error</p>", "전투정보실 요청 실패 (HTTP 500)"},
+      {"character page 404, no such character", kCharacterPath, 404, "<p>캐릭터가 없습니다.</p>",
+       "전투정보실에 캐릭터가 없습니다."},
+      {"character page 503, maintenance", kCharacterPath, 503, "<p>점검</p>", "전투정보실이 점검 중입니다."},
+      {"talent page 404 of the armory's own", talents, 404, gone, "전투정보실 요청 실패 (HTTP 404)"},
+      {"item page 503", "/wow/ko/item/1", 503, gone, "전투정보실 요청 실패 (HTTP 503)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _reporter.errors.clear();
+    ServeCharacter(character);
+    ServeItem("1", "투구", "머리", {"치명타 <span>10</span>"});
+    _armory.Serve(c.path, {c.status, platform::Cp949ToUtf8(c.body), StandInArmory::COMPLETE});
     EXPECT_FALSE(Read());
     EXPECT_EQ(_reporter.errors, (std::vector<std::string>{c.message}));
   }
@@ -108,7 +145,8 @@ TEST_F(ReadArmoryTest, ActiveTalentGroup) {
       {"primary", true, false, SPEC_ASSASSINATION, "/wow/ko/character/realm/name/talent/primary"},
       {"secondary", false, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
       {"both: the secondary wins", true, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
-      {"none", false, false, SPEC_NONE, "/"},
+      // No talent page to ask for: the last request is the character page.
+      {"none", false, false, SPEC_NONE, kCharacterPath},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,6 +284,7 @@ TEST_F(ReadArmoryTest, OnlyTheInventoryStretchIsRead) {
   character.slots = {{"/wow/ko/item/1", "안", "i=1"}};
   character.trailer = armory_pages::SlotHtml("60", {"/wow/ko/item/60", "뒤", "i=60"});
   ServeCharacter(character);
+  ServeItem("1", "안", "머리", {});
   const std::optional<Character> read = Read();
   ASSERT_TRUE(read);
   const std::vector<std::string> requests = _armory.Requests();
@@ -346,7 +385,8 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   EXPECT_EQ(necklace_worn.stats[0].value, 100.0f);
   EXPECT_EQ(necklace_worn.worn, (Reforge{STAT_SPI, STAT_DOD}));
   EXPECT_EQ(ReforgedStats(necklace_worn.stats, necklace_worn.worn)[STAT_DOD], 40.0f);
-  EXPECT_EQ(read->items[4].stats.size(), 2u);  // two lines of one stat
+  ASSERT_EQ(read->items[4].stats.size(), 1u);  // two lines of one stat add up
+  EXPECT_EQ(read->items[4].stats[0].value, 88.0f);
   EXPECT_FALSE(read->items[4].worn);
   const Item& ring = read->items[5];
   ASSERT_EQ(ring.stats.size(), 1u);

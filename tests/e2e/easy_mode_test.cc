@@ -308,7 +308,17 @@ TEST_F(EasyModeTest, HostileArmory) {
   const auto redirect = [](int status, const std::string& location) {
     return StandInArmory::Page{status, location, StandInArmory::REDIRECT};
   };
-  const auto behaving = [](StandInArmory::Behaviour behaviour) { return StandInArmory::Page{200, "", behaviour}; };
+  const std::string item_page = armory_pages::ItemPage("x", "머리", {"치명타 <span>10</span>"});
+  const auto shaped = [](StandInArmory::Behaviour behaviour, const std::string& cp949) {
+    return StandInArmory::Page{200, platform::Cp949ToUtf8(cp949), behaviour};
+  };
+  const auto answered = [](int status, const std::string& cp949) {
+    return StandInArmory::Page{status, platform::Cp949ToUtf8(cp949), StandInArmory::COMPLETE};
+  };
+  const auto with_status = [](int status) {
+    return U8("ERROR : 전투정보실 요청 실패 (HTTP ") + std::to_string(status) + ")\n";
+  };
+  const std::string talents = "/wow/ko/character/realm/name/talent/primary";
   add("redirect to another host", "/wow/ko/item/22", redirect(302, "http://evil.example.net/x"), 255, failed);
   add("redirect to another port", "/wow/ko/item/22", redirect(301, "http://armory.korea.example:8080/x"), 255, failed);
   add("redirect loop", "/wow/ko/item/22", redirect(302, "/wow/ko/item/22"), 255, failed);
@@ -320,12 +330,57 @@ TEST_F(EasyModeTest, HostileArmory) {
   // proxy for a tunnel, which the stand-in does not give. Either way the
   // page fails.
   add("redirect to https", "/wow/ko/item/22", redirect(302, "https://armory.korea.example/x"), -1, "");
-  add("endless chunked body", "/wow/ko/item/22", behaving(StandInArmory::ENDLESS_CHUNKS), 0, "");
-  add("100 MB body", "/wow/ko/item/22", behaving(StandInArmory::HUGE_BODY), 0, "");
+  // Cut at the limit, the page is what came first. The Windows client
+  // refuses any chunked answer (see http_client.h).
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+  add("endless chunked body", "/wow/ko/item/22", shaped(StandInArmory::ENDLESS_CHUNKS, item_page), 255, failed);
+#else
+  add("endless chunked body", "/wow/ko/item/22", shaped(StandInArmory::ENDLESS_CHUNKS, item_page), 0, "");
+#endif
+  add("100 MB body", "/wow/ko/item/22", shaped(StandInArmory::HUGE_BODY, item_page), 0, "");
   add("a rating of 9e99", "", {}, 0, U8("현재 적중 : 0 /"), "9e99");
   add("a label with escape sequences", "/wow/ko/item/22",
       Utf8Page(armory_pages::ItemPage("바람의 목걸이", "\x1b]0;owned\x07\x1b[2J목", {"적중도 <span>100</span>"})), 0,
       U8("\n]0;owned[2J목"));  // the printable rest of the sequences stays
+  // Answers that are not the page they claim to be: each fails the run,
+  // where taken as pages they would leave the caps or an item out.
+  add("talent page answered 500", talents, answered(500, armory_pages::TalentPage("2")), 255, with_status(500));
+  add("item page answered 500", "/wow/ko/item/22", answered(500, item_page), 255, with_status(500));
+  add("character page answered 404, not the armory's own", kCharacterPath, answered(404, "<html>Not Found</html>"), 255,
+      with_status(404));
+  add("a proxy that wants a password", kCharacterPath, answered(407, "<html>Proxy Authentication Required</html>"), 255,
+      with_status(407));
+  add("the armory's maintenance notice answered 503", kCharacterPath, answered(503, "<p>서버 점검 중</p>"), 255,
+      U8("ERROR : 전투정보실이 점검 중입니다.\n"));
+  add("talent page shorter than its length", talents, shaped(StandInArmory::SHORT_BODY, armory_pages::TalentPage("2")),
+      255, failed);
+  add("item page shorter than its length", "/wow/ko/item/22", shaped(StandInArmory::SHORT_BODY, item_page), 255,
+      failed);
+  add("talent page with a chunk of -5", talents, shaped(StandInArmory::BAD_CHUNK, armory_pages::TalentPage("2")), 255,
+      failed);
+  add("item page with a chunk of -5", "/wow/ko/item/22", shaped(StandInArmory::BAD_CHUNK, item_page), 255, failed);
+  Character warrior = _character;
+  warrior.class_name = "전사";
+  warrior.slots[1].name = "도적의 목걸이";
+  add("another class whose page mentions the rogue", kCharacterPath, Utf8Page(armory_pages::CharacterPage(warrior)),
+      255, U8("ERROR : 도적이 아닙니다.\n"));
+  Character checked = _character;
+  checked.slots[1].name = "점검관의 목걸이";
+  add("a rogue with the maintenance word in an item name", kCharacterPath,
+      Utf8Page(armory_pages::CharacterPage(checked)), 0, U8("최대 EP : "));
+  const std::string unreadable = U8("ERROR : 전투정보실의 캐릭터 페이지를 읽을 수 없습니다.\n");
+  add("a compressed character page", kCharacterPath,
+      {200, std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xed\x5b\xdb\x72\xdb\xc8", 16),
+       StandInArmory::COMPLETE},
+      255, unreadable);
+  add("a character page in CP949", kCharacterPath,
+      {200, armory_pages::CharacterPage(_character), StandInArmory::COMPLETE}, 255, unreadable);
+  add("a page with no marker of a character page", kCharacterPath, Utf8Page("<html><body>도적</body></html>"), 255,
+      unreadable);
+  add("a talent page with no marker of one", talents, Utf8Page("<html><body>도적 정밀함</body></html>"), 255,
+      U8("ERROR : 전투정보실의 특성 페이지를 읽을 수 없습니다.\n"));
+  add("an item page with no marker of one", "/wow/ko/item/22", Utf8Page("<html><body>x 머리</body></html>"), 255,
+      U8("ERROR : 전투정보실의 아이템 페이지를 읽을 수 없습니다. (ID : 22)\n"));
 
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,6 +500,47 @@ TEST_F(EasyModeTest, InterruptWhilePagesAreRead) {
   EXPECT_NE(screen.find(" echo "), std::string::npos) << screen;
 }
 
+// A character has 19 equipment slots: a list of 19 is read, item by item;
+// one of 3,000 is refused before a single item page is asked for.
+TEST_F(EasyModeTest, ItemListNoLongerThanTheEquipmentSlots) {
+  _armory.Serve("/wow/ko/item/99", Utf8Page(armory_pages::ItemPage("셔츠", "속옷", {})));
+  const std::vector<armory_pages::Slot> worn = _character.slots;
+  for (const size_t slots : {size_t{19}, size_t{20}, size_t{3000}}) {
+    SCOPED_TRACE(slots);
+    _character.slots = worn;
+    _character.slots.resize(slots, {"/wow/ko/item/99", "셔츠", "i=99"});
+    Serve();
+    const size_t before = _armory.Requests().size();
+    const ToolRun run = Run();
+    const size_t requests = _armory.Requests().size() - before;
+    if (slots == 19) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_EQ(requests, 2 + slots);
+    } else {
+      EXPECT_EQ(run.status, 255) << run.output;
+      EXPECT_NE(run.output.find(U8("ERROR : 전투정보실의 캐릭터 페이지에 장비가 19개보다 많습니다.\n")),
+                std::string::npos)
+          << run.output;
+      EXPECT_EQ(requests, 1u);
+    }
+  }
+}
+
+// Crit on two lines, 100 and 50, is crit 150: with mastery worth 2 and
+// crit 1, crit -> mastery moves 60 for 90 + 120 = 210 (the last line alone
+// would give 30 + 40 = 70).
+TEST_F(EasyModeTest, StatOnTwoLinesOfAnItemPageAddsUp) {
+  _character.slots = {{"/wow/ko/item/66", "겹친 두건", "i=66"}};
+  Serve();
+  _armory.Serve("/wow/ko/item/66", Utf8Page(armory_pages::ItemPage(
+                                       "겹친 두건", "머리", {"치명타 <span>100</span>", "치명타 <span>50</span>"})));
+  _dir.Write("setting/ep.txt", "STAT_WEIGHT_TYPE = ASSASSINATION\nSTAT_WEIGHT_MAS = 2\nSTAT_WEIGHT_CRI = 1\n");
+  const ToolRun run = Run();
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(PlanAndResult(run.output), U8("----------------------\n머리      치명 -> 특화\n----------------------\n"
+                                          "최대 EP : 210.00 ( 기존 150.00 +60.00, 적중 : 1300, 숙련 : 250 )\n"));
+}
+
 #if !defined(REFORGE_TOOL_IS_WINDOWS)
 // The HTTP library is loaded when easy mode first needs it. Where it cannot
 // be (hidden here behind an empty file in a mount namespace of the run's
@@ -543,7 +639,7 @@ TEST_F(EasyModeTest, SlowPagesEndAtTheWholeReadingsLimit) {
 
 // A character page of nothing but item-list markers is read at once.
 TEST_F(EasyModeTest, PageOfMarkers) {
-  std::string page = "<html>도적 summary-inventory ";
+  std::string page = "<html><span class=\"class\">도적</span> summary-inventory ";
   for (int i = 0; i < 80000; ++i) page += "data-id href ";
   _armory.Serve(kCharacterPath, Utf8Page(page));
   const uint32_t start = platform::MillisecondClock();

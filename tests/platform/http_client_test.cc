@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "support/stand_in_armory.h"
 
 namespace {
@@ -45,10 +46,42 @@ TEST_F(HttpClientTest, PagesOnOneConnection) {
   EXPECT_EQ(_armory.Connections(), 1);
 }
 
-TEST_F(HttpClientTest, ErrorStatusStillGivesThePage) {
+// Any status but 200 fails the request, with the status and the body,
+// which may say why (the stand-in's own 404 page, here for "/missing").
+TEST_F(HttpClientTest, ErrorStatusFailsAndStillGivesThePage) {
+  const struct {
+    int status;
+    const char* body;
+  } cases[] = {
+      {404, "404 Not Found"}, {500, "server error"}, {407, "proxy wants a password"}, {201, "created"}, {204, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    if (c.status != 404) _armory.Serve("/missing", {c.status, c.body, StandInArmory::COMPLETE});
+    std::u16string page;
+    int32_t status = 0;
+    EXPECT_FALSE(_client.GetPage("/missing", page, status));
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(page.find(platform::Utf8ToUtf16(c.body)), std::u16string::npos);
+  }
+}
+
+// A body that ends before its length, or chunks that break their framing,
+// are no page; the status that came with them is not the reason.
+TEST_F(HttpClientTest, BrokenBodiesFail) {
+  const std::string body(5000, 'p');
+  for (const StandInArmory::Behaviour behaviour : {StandInArmory::SHORT_BODY, StandInArmory::BAD_CHUNK}) {
+    SCOPED_TRACE(behaviour);
+    _armory.Serve("/broken", {200, body, behaviour});
+    std::u16string page;
+    int32_t status = -1;
+    EXPECT_FALSE(_client.GetPage("/broken", page, status));
+    EXPECT_EQ(status, 0);
+  }
+  // The same bodies whole are pages.
+  _armory.Serve("/whole", {200, body, StandInArmory::COMPLETE});
   std::u16string page;
-  ASSERT_TRUE(_client.GetPage("/missing", page));
-  EXPECT_NE(page.find(u"404 Not Found"), std::u16string::npos);
+  EXPECT_TRUE(_client.GetPage("/whole", page));
+  EXPECT_EQ(page.size(), body.size());
 }
 
 TEST_F(HttpClientTest, BodyIsCutAtTheLimitAndAtNul) {
@@ -73,9 +106,13 @@ TEST_F(HttpClientTest, BodyIsCutAtTheLimitAndAtNul) {
 }
 
 TEST_F(HttpClientTest, PathsCannotLeaveTheHostOrTheRequestLine) {
+  // Both are answered with the stand-in's 404 page: they reached it.
   std::u16string page;
-  ASSERT_TRUE(_client.GetPage("/wow/a b\r\nHost: other\x7f", page));
-  ASSERT_TRUE(_client.GetPage("//other.example/x", page));
+  int32_t status = 0;
+  EXPECT_FALSE(_client.GetPage("/wow/a b\r\nHost: other\x7f", page, status));
+  EXPECT_EQ(status, 404);
+  EXPECT_FALSE(_client.GetPage("//other.example/x", page, status));
+  EXPECT_EQ(status, 404);
   const std::vector<std::string> requests = _armory.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], "/wow/a%20b%0D%0AHost:%20other%7F");

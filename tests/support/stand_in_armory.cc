@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -182,7 +183,10 @@ void StandInArmory::State::ServeHostile(int socket, const Page& page) {
       }
       return;
     case ENDLESS_CHUNKS: {
+      std::ostringstream size;
+      size << std::hex << page.body.size();
       if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Transfer-Encoding: chunked\r\n\r\n")) return;
+      if (!page.body.empty() && !SendAll(socket, size.str() + "\r\n" + page.body + "\r\n")) return;
       const std::string chunk = "1000\r\n" + std::string(4096, 'c') + "\r\n";
       while (!stopping && SendAll(socket, chunk)) {
       }
@@ -190,12 +194,24 @@ void StandInArmory::State::ServeHostile(int socket, const Page& page) {
     }
     case HUGE_BODY: {
       const size_t size = 100'000'000;
-      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n")) {
+      if (!SendAll(socket,
+                   "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + page.body)) {
         return;
       }
       const std::string block(1 << 16, 'h');
-      for (size_t sent = 0; sent < size && !stopping && SendAll(socket, block); sent += block.size()) {
+      for (size_t sent = page.body.size(); sent < size && !stopping && SendAll(socket, block); sent += block.size()) {
       }
+      return;
+    }
+    case SHORT_BODY:
+      SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(page.body.size() + 100) +
+                          "\r\n\r\n" + page.body);
+      return;
+    case BAD_CHUNK: {
+      std::ostringstream size;
+      size << std::hex << page.body.size();
+      SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Transfer-Encoding: chunked\r\n\r\n-5\r\nabcde\r\n" + size.str() +
+                          "\r\n" + page.body + "\r\n0\r\n\r\n");
       return;
     }
     default:

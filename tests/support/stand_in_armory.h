@@ -18,8 +18,10 @@ class StandInArmory {
     REDIRECT,         // `status` (a 3xx) with the body as the Location header
     SLOW_BODY,        // the body at two bytes a second
     TRICKLING_HEADS,  // the status line, then one header line a second, forever
-    ENDLESS_CHUNKS,   // a chunked body that never ends, as fast as it goes
-    HUGE_BODY,        // 100 MB of body, as fast as it goes
+    ENDLESS_CHUNKS,   // a chunked body, the body first, that never ends, as fast as it goes
+    HUGE_BODY,        // 100 MB of body, the body first, as fast as it goes
+    SHORT_BODY,       // a Content-Length 100 bytes beyond the body, then the connection closes
+    BAD_CHUNK,        // a chunked body whose first chunk size is "-5", then the body as one chunk
     SLOW_REDIRECT,    // seven seconds of silence, then REDIRECT
   };
   struct Page {
