@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/http_client.h"
 
@@ -19,8 +21,9 @@
 // page added before it has started already, and those after it would not
 // be read by a caller that stops at the first failure in order.
 //
-// A worker still in a request when the fetch goes (after a failure, or
-// when the time ran out) is left to end on its own, within the client's
+// Workers that are idle when the fetch goes are joined. A worker still in
+// a request then (after a failure, or when the time ran out) is left to
+// end on its own, within the client's
 // time limits or with the process; it then touches nothing but state that
 // it shares with no one else. So a caller never waits for a page it no
 // longer wants, and ending the process (Ctrl-C) leaves nothing to wait for.
@@ -60,7 +63,7 @@ class PageFetch {
  private:
   struct State;
   // A worker's life: see page_fetch.cc.
-  static void RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform::HttpClient> connected);
+  static void RunWorker(std::shared_ptr<State> state, size_t worker, std::unique_ptr<platform::HttpClient> connected);
   void StartWorker();
 
   const std::shared_ptr<State> _state;
@@ -70,6 +73,8 @@ class PageFetch {
   const uint32_t _time_limit_ms;
   std::unique_ptr<platform::HttpClient> _connected;  // until the first worker takes it
   int _workers = 0;
+  // [worker]: joined when the fetch goes if idle, else detached.
+  std::vector<std::thread> _threads;
   int _shown_fetched = -1;
   int _shown_added = -1;
 };
