@@ -16,6 +16,8 @@ constexpr size_t kMemoLimit = size_t{1} << 19;
 // kMemoWorth of them is given up.
 constexpr uint64_t kMemoTrial = 1 << 12;
 constexpr uint64_t kMemoWorth = 32;
+// Work counted by a worker before it adds it to the shared counts.
+constexpr uint64_t kWorkBatch = 1024;
 
 // Prices between two neighbouring slopes.
 constexpr int kPricesBetween = 7;
@@ -82,8 +84,13 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, uint64_t min_units)
-    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _min_units(min_units), _seen_ep(seed_ep) {
+ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget, uint64_t min_units)
+    : _params(space.score),
+      _scorer(_params),
+      _rooms(RoomsOf(_params)),
+      _min_units(min_units),
+      _seen_ep(seed_ep),
+      _budget(budget) {
   const float* const w = _params.weight;
   // A stat whose weight is 0 changes no EP; where two nodes differ in it
   // alone, the one with the better counts wins with every completion all
@@ -599,6 +606,8 @@ class ExactSearch::Scratch {
 
   std::vector<Candidate> candidates;
   std::vector<Frame> frames;
+  // Bounds computed and leaves offered since the last Account.
+  uint64_t bounds = 0, offers = 0;
 
  private:
   struct Entry {
@@ -692,10 +701,14 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestR
       const Node leaf = Child(node, depth, choice);
       if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index})) {
         Offer(leaf, best);
+        ++scratch.offers;
       }
     }
+    Account(scratch);
     return;
   }
+  scratch.bounds += choices.size();
+  Account(scratch);
   const size_t first = scratch.candidates.size();
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;
@@ -710,6 +723,16 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestR
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
 }
 
+void ExactSearch::Account(Scratch& scratch) const {
+  if (scratch.bounds + scratch.offers < kWorkBatch) return;
+  const bool over =
+      _bounds.fetch_add(scratch.bounds, std::memory_order_relaxed) + scratch.bounds > _budget.bounds ||
+      _offers.fetch_add(scratch.offers, std::memory_order_relaxed) + scratch.offers > _budget.offers;
+  if (over) _gave_up = true;
+  scratch.bounds = 0;
+  scratch.offers = 0;
+}
+
 void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
   if (depth == _items.size()) {
     Offer(node, best);
@@ -718,6 +741,11 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, Best
   const size_t base = scratch.frames.size();
   Expand(node, depth, scratch, best);
   while (scratch.frames.size() > base) {
+    if (_gave_up.load(std::memory_order_relaxed)) {
+      scratch.candidates.resize(scratch.frames[base].first);
+      scratch.frames.resize(base);
+      return;
+    }
     Scratch::Frame& frame = scratch.frames.back();
     if (frame.next == frame.end) {
       scratch.candidates.resize(frame.first);
@@ -736,6 +764,8 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, Best
     }
     if (at + 1 == _items.size()) {
       Offer(child, best);
+      ++scratch.offers;
+      Account(scratch);
     } else {
       Expand(child, at + 1, scratch, best);  // `frame` may move
     }
@@ -789,7 +819,7 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
   }
   if (!taken) taken = std::make_unique<Scratch>();
   Scratch& scratch = *taken;
-  for (uint64_t unit = begin; unit < end;) {
+  for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     size_t depth = 0;
     bool pruned = false;
     for (; depth < _unit_depth; ++depth) {

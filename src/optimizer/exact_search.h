@@ -56,6 +56,18 @@
 // leaves out next to nothing. The depth of the search lives on the heap,
 // one frame per item with more than one choice (at most 128, the count
 // passing 2^128 otherwise): no item count can overflow a thread's stack.
+// How much an exact search may do before it gives up.
+struct SearchBudget {
+  uint64_t bounds;  // bounds computed (a node's children)
+  // Combinations scored in floats: the best bound and the margin leave
+  // them to the float arithmetic, as they do with nearly every one where
+  // weights make a great many plans equal.
+  uint64_t offers;
+};
+
+// No limit: the search decides every unit, however long it takes.
+inline constexpr SearchBudget kUnlimitedBudget{~uint64_t{0}, ~uint64_t{0}};
+
 class ExactSearch final : public SearchEngine {
  public:
   // Units are cut at the first items whose combinations reach this many:
@@ -67,10 +79,17 @@ class ExactSearch final : public SearchEngine {
   // search (the worn reforges): nothing below it can win. `min_units`: see
   // kMinUnits (tests take 1, so that even small spaces are searched below
   // the units).
-  ExactSearch(const SearchSpace& space, float seed_ep, uint64_t min_units = kMinUnits);
+  ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget = kUnlimitedBudget,
+              uint64_t min_units = kMinUnits);
   ~ExactSearch() override;
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
+
+  // Whether the search stopped before deciding every unit because it went
+  // past its budget: weights that make a great many plans equal leave a
+  // great many of them to be scored, which the memo of totals does not
+  // always merge. The record it reached is then a lower bound, no result.
+  bool GaveUp() const { return _gave_up.load(); }
 
   // The margin between an exact EP and its float EP; 0 when every float
   // step is exact, infinite where the bounds cannot be trusted (a sum or a
@@ -146,6 +165,9 @@ class ExactSearch final : public SearchEngine {
   void Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
   void Offer(const Node& leaf, BestRecord& best) const;
   void RaiseSeenEp(float ep) const;
+  // Adds what `scratch` counted to the shared counts once it is a batch;
+  // gives up past the budget.
+  void Account(Scratch& scratch) const;
 
   // In the order the search branches on them: the items whose choices
   // differ most first, so that bounds tighten early (or in equipment order
@@ -180,6 +202,10 @@ class ExactSearch final : public SearchEngine {
   // The highest float EP any offer reached (or the seed's); shared by the
   // workers as a filter.
   mutable std::atomic<float> _seen_ep;
+  // Counted in batches against `_budget`.
+  const SearchBudget _budget;
+  mutable std::atomic<uint64_t> _bounds{0}, _offers{0};
+  mutable std::atomic<bool> _gave_up{false};
   // Guards `_spare`: the scratch of calls that have ended, which the next
   // call takes with its memo, so that a worker's memo lasts from one block
   // to the next.

@@ -17,6 +17,9 @@ struct SearchOptions {
   // search: the reference that tests and benchmarks compare against.
   // REQUIRES: the count fits 64 bits.
   bool exhaustive = false;
+  // The bounds the exact search may compute, and the combinations it may
+  // score, before it gives up; 0: chosen by the size of the space.
+  uint64_t exact_budget = 0;
   SearchProgress progress;
 };
 
@@ -36,9 +39,11 @@ struct SearchResult {
 };
 
 // Finds the record that offering the worn reforges and then every index of
-// `space` in ascending order gives (ScoreIndex), by the exact search, and
-// decodes it. Empty, after reporting why, only when the result is no
-// number.
+// `space` in ascending order gives (ScoreIndex), by the exact search (or,
+// over the pruned lists, where it goes past its budget, the exhaustive
+// kernel), and decodes it. Empty, after reporting why, when no result can
+// be given: the full space with weights that leave too many equal plans,
+// or a result that is no number.
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter);
 
 // The plan of `record` over `space`: the worn reforges where `is_worn`.

@@ -195,7 +195,7 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
         ASSERT_EQ(result.is_worn, reference.IsWorn());
         if (threads == 1) {
           // Every item below the units: the descent and its memo alone.
-          const ExactSearch below(space, space.worn.ep, /*min_units=*/1);
+          const ExactSearch below(space, space.worn.ep, kUnlimitedBudget, /*min_units=*/1);
           BestRecord best = kEmptyBestRecord;
           below.SearchUnits(0, below.UnitCount(), best);
           RunRecord run(space.worn);
@@ -303,7 +303,7 @@ TEST(SearchTest, ExactSearchSumsFractionalAmountsInItemOrder) {
     SCOPED_TRACE(c.what);
     const RunRecord reference = ReferenceSearch(c.space);
     for (const uint32_t threads : {1u, 2u}) EXPECT_EQ(Searched(c.space, threads).record, reference.Record());
-    const ExactSearch below(c.space, c.space.worn.ep, /*min_units=*/1);
+    const ExactSearch below(c.space, c.space.worn.ep, kUnlimitedBudget, /*min_units=*/1);
     BestRecord best = kEmptyBestRecord;
     below.SearchUnits(0, below.UnitCount(), best);
     EXPECT_EQ(best, reference.Record());
@@ -513,6 +513,42 @@ RandomInputs TiedSetup(bool full) {
 // search once gave up at its budget here, handing the pruned space to the
 // kernel and refusing the full one with a message. It answers both, with
 // the record of every index in order.
+// A budget small enough for the tied setup: the exact search gives up,
+// the kernel decides the pruned lists (the progress counting up to every
+// combination), and the full space, which has no kernel, is refused.
+TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
+  const SearchSpace space = TiedSetup(false).Prepare();
+  // Either budget ends it: the bounds computed, or the combinations scored
+  // in floats.
+  for (const SearchBudget budget : {SearchBudget{1000, ~uint64_t{0}}, SearchBudget{~uint64_t{0}, 1000}}) {
+    ExactSearch exact(space, space.worn.ep, budget, /*min_units=*/1);
+    BestRecord best = exact.Dive();
+    exact.SearchUnits(0, exact.UnitCount(), best);
+    EXPECT_TRUE(exact.GaveUp()) << budget.bounds;
+  }
+  RecordingReporter reporter;
+  SearchOptions options;
+  options.threads = 2;
+  options.exact_budget = 1000;
+  uint64_t decided = 0;
+  std::mutex lock;
+  options.progress = [&](uint64_t done, uint64_t) {
+    const std::lock_guard<std::mutex> hold(lock);
+    decided = std::max(decided, done);
+  };
+  const std::optional<SearchResult> result = Search(space, options, reporter);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->record, ReferenceSearch(space).Record());
+  EXPECT_EQ(decided, space.count);
+
+  // Over the full space there is nothing to fall back to.
+  const SearchSpace full = TiedSetup(true).Prepare();
+  options.progress = nullptr;
+  EXPECT_FALSE(Search(full, options, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{
+                                 "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+}
+
 TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "pruned");
