@@ -222,6 +222,22 @@ TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
   }
 }
 
+// Items without stats have one choice and change nothing: the example's
+// fifteen items with 985 empty ones after them (1,000, the most a file may
+// hold) give the example's own result, on both builds, however deep the
+// search would go with one level per item.
+TEST(AdvancedModeTest, EmptyItemsUpToTheLimitLeaveTheResult) {
+  TempDir dir;
+  const std::filesystem::path example = std::filesystem::path(REFORGE_SOURCE_ROOT) / "example";
+  std::filesystem::copy(example, dir.path(), std::filesystem::copy_options::recursive);
+  std::string advanced = ReadFile(dir.path() / "setting/advanced.txt") + "\n";
+  for (int i = 0; i < 985; ++i) advanced += "GEAR_TYPE = EMPTY" + std::to_string(i) + "\n";
+  dir.Write("setting/advanced.txt", advanced);
+  const ToolRun run = RunTool(dir.path());
+  EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
+  EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")), U8("8518.27 ( 기존 8344.17 +174.10, 적중 : 1127, 숙련 : 781 )"));
+}
+
 // KEEP_ITEMS leaves those items as they are worn: here the legs keep crit
 // -> hit and the ranged weapon crit -> expertise, which the best plan
 // would change; the rest is searched as before (the same plan as that of
