@@ -541,7 +541,7 @@ void ExactSearch::RaiseSeenEp(float ep) const {
   }
 }
 
-void ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
+bool ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
   // The leaf's totals are ScoreIndex's: the same floats in any order, or
   // summed in equipment order.
   const float ep = _scorer.Score(leaf.totals);
@@ -551,8 +551,10 @@ void ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
                          leaf.index,
                          _params.base_hit + leaf.totals[STAT_HIT],
                          leaf.totals[STAT_EXP] + _params.base_exp};
+  const bool reached = static_cast<double>(ep) + 2 * _margin >= static_cast<double>(best.ep);
   if (offer.Outranks(best)) best = offer;
   RaiseSeenEp(ep);
+  return reached;
 }
 
 namespace {
@@ -699,11 +701,13 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestR
     for (const Choice& choice : choices) {
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
-      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index})) {
-        Offer(leaf, best);
+      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
+          Offer(leaf, best)) {
         ++scratch.offers;
       }
     }
+    // Scoring the last item's choices stands for bounding them.
+    scratch.bounds += choices.size();
     Account(scratch);
     return;
   }
@@ -763,8 +767,8 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, Best
       continue;
     }
     if (at + 1 == _items.size()) {
-      Offer(child, best);
-      ++scratch.offers;
+      if (Offer(child, best)) ++scratch.offers;
+      ++scratch.bounds;
       Account(scratch);
     } else {
       Expand(child, at + 1, scratch, best);  // `frame` may move

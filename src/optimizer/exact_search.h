@@ -163,7 +163,9 @@ class ExactSearch final : public SearchEngine {
   // Pushes the frame of `node`'s children that may replace `best`, or
   // where they are leaves offers them.
   void Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
-  void Offer(const Node& leaf, BestRecord& best) const;
+  // Whether the leaf's EP came within two margins of the record's: the
+  // offers a budget counts, which no bound could have left out.
+  bool Offer(const Node& leaf, BestRecord& best) const;
   void RaiseSeenEp(float ep) const;
   // Adds what `scratch` counted to the shared counts once it is a batch;
   // gives up past the budget.
