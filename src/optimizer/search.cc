@@ -11,18 +11,19 @@
 namespace {
 
 // What the exact search may do before it gives up. Over the pruned lists
-// the kernel takes over then, so the budget is about 1 % of the kernel's
-// time (a bound costs about as much as a dozen of its combinations). The
-// gear sets compute at most a ninth of those bounds and score under a
-// hundred combinations in floats; weights that tie nearly every plan score
-// one for almost every bound and give up after some thousand. Over the
-// full space, which has no kernel to fall back to: a few seconds of
-// bounds, and under a second of scoring.
+// the kernel takes over then, so the budget is a few percent of the
+// kernel's time (a bound costs about as much as a dozen of its
+// combinations): on 2,400 random weight vectors over the gear sets a
+// quarter of that hands over 32 times and takes up to 1.7 s, this 18 times
+// and up to 0.36 s. Weights that tie nearly every plan score one for
+// almost every bound and give up after some thousand. Over the full
+// space, which has no kernel to fall back to: a few seconds of bounds, and
+// under a second of scoring.
 SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits) {
   if (budget != 0) return {budget, budget};
   if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
   const uint64_t count = static_cast<uint64_t>(space.count);
-  return {std::max<uint64_t>(uint64_t{1} << 12, count / 1024), std::max<uint64_t>(uint64_t{1} << 10, count >> 16)};
+  return {std::max<uint64_t>(uint64_t{1} << 12, count / 256), std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
 }
 
 // The exact search into `run`; where it gives up, the kernel over the
