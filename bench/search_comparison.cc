@@ -36,6 +36,7 @@ class NullConsole : public platform::Console {
   std::optional<platform::CursorPosition> GetCursor() override { return std::nullopt; }
   void SetCursor(platform::CursorPosition) override {}
   bool WaitKey() override { return false; }
+  bool OwnsWindow() override { return false; }
 };
 
 NullConsole& Silent() {
@@ -126,7 +127,7 @@ Outcome Run(const Maker& make, Method method, bool full, uint32_t threads) {
   outcome.ok = result.has_value();
   if (result) {
     const std::filesystem::path plan = std::filesystem::temp_directory_path() / "search_comparison_output.txt";
-    WriteOutputFile(plan.string(), PlanLines(space->items, result->plan), reporter);
+    WriteOutputFile(plan.string(), PlanText(PlanLines(space->items, result->plan)), reporter);
     outcome.record = result->record;
   }
   outcome.whole_ms = Milliseconds(whole_start);

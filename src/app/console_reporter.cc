@@ -1,22 +1,31 @@
 #include "app/console_reporter.h"
 
+namespace {
+
+// `text` and its line end, each line after the first indented by
+// `indent` spaces.
+std::string Indented(const std::string& text, size_t indent) {
+  std::string shown;
+  for (const char c : text) {
+    shown += c;
+    if (c == '\n') shown.append(indent, ' ');
+  }
+  return shown + "\n";
+}
+
+}  // namespace
+
 void ConsoleReporter::Error(const std::string& text) {
-  const std::string message = "ERROR : " + text + "\n";
+  static constexpr const char* kPrefix = "ERROR : ";
   _console.SetAttribute(platform::ATTR_BRIGHT_RED);
-  _console.Write(message);
+  _console.Write(kPrefix + Indented(text, std::char_traits<char>::length(kPrefix)));
   _console.SetAttribute(platform::ATTR_NORMAL);
-  if (!_console.WaitKey()) return;
-  const std::optional<platform::CursorPosition> cursor = _console.GetCursor();
-  if (!cursor) return;
-  const platform::CursorPosition line_start{0, cursor->row - 1};
-  _console.SetCursor(line_start);
-  _console.Write(std::string(message.size(), ' '));
-  _console.SetCursor(line_start);
 }
 
 void ConsoleReporter::Warning(const std::string& text) {
-  _console.Write(text + "\n");
-  _console.WaitKey();
+  _console.SetAttribute(platform::ATTR_BRIGHT_YELLOW);
+  _console.Write(Indented(text, 4));
+  _console.SetAttribute(platform::ATTR_NORMAL);
 }
 
 void ConsoleReporter::Info(const std::string& text) { _console.Write(text + "\n"); }

@@ -7,12 +7,13 @@
 #include "platform/console.h"
 
 // What the stages report, on the console; the console is not owned and
-// outlives the reporter.
-// - Error: "ERROR : <text>" in bright red until a key is pressed; then the
-//   line is blanked and the next output starts on it. Without a key (input
-//   ended, or nobody at a terminal) the line stays, so that its reason
-//   stays readable.
-// - Warning: the text, then a wait for a key.
+// outlives the reporter. A text of several lines (a message, then where
+// it stands) is shown with its later lines indented under the first.
+// Nothing here waits for a key: a run that reports several problems shows
+// them all, and they stay on the screen; the entry point waits once, at
+// the run's end.
+// - Error: "ERROR : <text>" in bright red.
+// - Warning: the text in bright yellow.
 // - Info: the text.
 class ConsoleReporter final : public Reporter {
  public:

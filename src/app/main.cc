@@ -2,19 +2,24 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/console_reporter.h"
 #include "app/progress_display.h"
+#include "app/reading_progress_display.h"
 #include "armory/read_armory.h"
 #include "core/character.h"
 #include "core/text_format.h"
 #include "optimizer/prepare_search.h"
 #include "optimizer/search.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/processor.h"
+#include "report/cap_stats.h"
 #include "report/output_file.h"
 #include "report/plan.h"
+#include "report/result_sections.h"
 #include "report/summary.h"
 #include "settings/advanced_option.h"
 #include "settings/armory_address.h"
@@ -45,19 +50,26 @@ const char* const kUsage =
 // What the command line asks for.
 enum class Request { kRun, kHelp, kVersion, kBadArguments };
 
-Request ReadArguments(int argc, char** argv, std::string& problem) {
-  if (argc <= 1) return Request::kRun;
-  const std::string first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h" || first == "/?")) return Request::kHelp;
-  if (argc == 2 && first == "--version") return Request::kVersion;
+Request ReadArguments(const std::vector<platform::CommandLineArgument>& arguments, std::string& problem) {
+  if (arguments.empty()) return Request::kRun;
+  const std::string& first = arguments[0].text;
+  if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?")) return Request::kHelp;
+  if (arguments.size() == 1 && first == "--version") return Request::kVersion;
+  if (arguments.size() > 1) {
+    problem = "인수가 너무 많습니다.";
+    return Request::kBadArguments;
+  }
   std::error_code error;
-  if (argc == 2 && std::filesystem::is_directory(first, error)) {
-    std::filesystem::current_path(first, error);
+  const std::filesystem::file_status status = std::filesystem::status(arguments[0].path, error);
+  if (std::filesystem::is_directory(status)) {
+    std::filesystem::current_path(arguments[0].path, error);
     if (!error) return Request::kRun;
     problem = Format("%s 폴더로 옮겨 갈 수 없습니다.", first.c_str());
     return Request::kBadArguments;
   }
-  problem = argc == 2 ? Format("%s: 그런 폴더가 없습니다.", first.c_str()) : std::string("인수가 너무 많습니다.");
+  // A file dropped on the .exe instead of its folder is the likely slip.
+  problem = std::filesystem::exists(status) ? Format("%s: 폴더가 아니라 파일입니다.", first.c_str())
+                                            : Format("%s: 그런 폴더가 없습니다.", first.c_str());
   return Request::kBadArguments;
 }
 
@@ -89,8 +101,11 @@ std::optional<Subject> ReadFromArmory(const Settings& settings, platform::Consol
   const std::optional<WeightSets> sets = ReadWeightSets("setting/ep.txt", reporter);
   if (!sets) return std::nullopt;
   reporter.Info(Format("전투정보실 읽기 / 주소 : %s", SettingsTextForDisplay(*address).c_str()));
+  ReadingProgressDisplay progress(console);
+  PageReading reading;
+  reading.progress = &progress;
   std::optional<Character> character =
-      ReadArmory(*address, cache ? &*cache : nullptr, settings.caps, settings.ratings, reporter);
+      ReadArmory(*address, cache ? &*cache : nullptr, settings.caps, settings.ratings, reporter, reading);
   if (!character) return std::nullopt;
   if (character->talent_tree == SPEC_NONE) {
     reporter.Error("활성화된 주 특성이 없습니다.");
@@ -111,43 +126,47 @@ Subject ReadFromSettings(const Settings& settings) {
   return subject;
 }
 
-void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, const SearchResult& result,
-                float worn_ep, uint32_t start) {
+// What follows the plan: the result line, the stats against the caps and
+// (once the search computes it) the EP each count of changes buys.
+ResultSections SectionsOf(const SearchSpace& space, const SearchResult& result, const Caps& caps) {
+  const BestRecord& plan = result.record;
+  ResultSections sections;
+  sections.result = ResultLine{plan.ep, space.worn.ep, plan.hit, plan.exp};
+  sections.stats = MakeCapStats(space.items, result.plan, caps, Ratings{space.worn.hit, space.worn.exp},
+                                Ratings{plan.hit, plan.exp});
+  return sections;
+}
+
+void ShowResult(platform::Console& console, const std::vector<PlanLine>& plan, const ResultSections& sections,
+                uint32_t start) {
   console.Write("----------------------\n");
   ShowPlan(console, plan);
-  console.Write("----------------------\n");
-  console.Write(Format("최대 EP : %.2f ( ", result.record.ep));
-  console.SetAttribute(platform::ATTR_DARK_YELLOW);
-  console.Write(Format("기존 %.2f", worn_ep));
-  console.SetAttribute(platform::ATTR_BRIGHT_GREEN);
-  console.Write(Format(" +%.2f", static_cast<double>(result.record.ep - worn_ep)));
-  console.SetAttribute(platform::ATTR_NORMAL);
-  console.Write(Format(", 적중 : %.0f, 숙련 : %.0f )\n", result.record.hit, result.record.exp));
+  ShowResultSections(console, sections);
   const uint32_t elapsed = platform::MillisecondClock() - start;
   console.Write(Format("연산 시간 : %.3f 초\n", elapsed / 1000.0));
 }
 
-int Run(platform::Console& console) {
-  console.SetAttribute(platform::ATTR_BRIGHT_WHITE);
-  console.Write(kTitle);
-  console.SetAttribute(platform::ATTR_NORMAL);
-
-  ConsoleReporter reporter(console);
+// The stages up to the plan, which is shown; returns what output.txt is to
+// hold. Empty when one failed, after it said why.
+std::optional<std::string> MakePlan(platform::Console& console, Reporter& reporter) {
   const std::optional<Settings> settings = ReadAdvancedOptions("setting/advanced.txt", reporter);
-  if (!settings) return -1;
+  if (!settings) return std::nullopt;
   const std::optional<Subject> subject =
       settings->use_easy_option ? ReadFromArmory(*settings, console, reporter) : ReadFromSettings(*settings);
-  if (!subject) return -1;
+  if (!subject) return std::nullopt;
   if (subject->character.items.empty()) {
     reporter.Error("장비 정보가 없습니다.");
-    return -1;
+    return std::nullopt;
   }
-  if (!settings->use_easy_option) {
+  // A plan for items the character does not wear as declared is no plan:
+  // advanced mode searches these items, so their problems stop the run.
+  if (!settings->use_easy_option && !settings->item_problems.empty()) {
     for (const std::string& problem : settings->item_problems) reporter.Error(problem);
+    return std::nullopt;
   }
   const std::optional<SearchSpace> space =
-      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter);
-  if (!space) return -1;
+      PrepareSearch(subject->character, subject->weights, settings->use_full_search, reporter, settings->keep_items);
+  if (!space) return std::nullopt;
 
   const uint32_t threads = platform::ProcessorCount();
   console.Write(Format("프로세서(CPU)의 개수 : %u / 재연마 경우의 수 : %s\n", threads, ToDecimal(space->count).c_str()));
@@ -157,13 +176,36 @@ int Run(platform::Console& console) {
   options.threads = threads;
   options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
   const std::optional<SearchResult> result = Search(*space, options, reporter);
-  if (!result) return -1;
-  // The plan is shown first: a file that cannot be written must not take
-  // the result with it. Its failure is then shown until a key is pressed.
+  if (!result) return std::nullopt;
   const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
-  ShowResult(console, plan, *result, space->worn.ep, start);
-  if (!WriteOutputFile("output.txt", plan, reporter)) return -1;
-  console.WaitKey();
+  const ResultSections sections = SectionsOf(*space, *result, subject->character.caps);
+  ShowResult(console, plan, sections, start);
+  return OutputText(plan, sections);
+}
+
+// A failed run leaves output.txt as it was: one that is there holds the
+// plan of an earlier run, which must not pass for this run's. Said last,
+// before the run's one wait for a key.
+void TellOutputFileIsOld(platform::Console& console) {
+  std::error_code error;
+  if (!std::filesystem::exists("output.txt", error)) return;
+  console.Write("output.txt는 바뀌지 않았습니다. 들어 있는 것은 이전 실행의 계획입니다.\n");
+}
+
+int Run(platform::Console& console) {
+  console.SetAttribute(platform::ATTR_BRIGHT_WHITE);
+  console.Write(kTitle);
+  console.SetAttribute(platform::ATTR_NORMAL);
+
+  ConsoleReporter reporter(console);
+  const std::optional<std::string> text = MakePlan(console, reporter);
+  if (!text) {
+    TellOutputFileIsOld(console);
+    return -1;
+  }
+  // The plan is shown first: a file that cannot be written must not take
+  // the result with it. Its failure is then shown below it.
+  if (!WriteOutputFile("output.txt", *text, reporter)) return -1;
   return 0;
 }
 
@@ -172,7 +214,7 @@ int Run(platform::Console& console) {
 int main(int argc, char** argv) {
   platform::Console& console = platform::StandardConsole();
   std::string problem;
-  switch (ReadArguments(argc, argv, problem)) {
+  switch (ReadArguments(platform::CommandLineArguments(argc, argv), problem)) {
     case Request::kHelp:
       console.Write(kUsage);
       return 0;
@@ -181,9 +223,15 @@ int main(int argc, char** argv) {
       return 0;
     case Request::kBadArguments:
       console.Write(Format("%s (reforge --help: 사용법)\n", problem.c_str()));
+      // A window opened for a dropped file would close before it is read.
+      if (console.OwnsWindow()) console.WaitKey();
       return 2;
     case Request::kRun:
       break;
   }
-  return Run(console);
+  // Whatever the run ends with stays on the screen until a key: a window
+  // opened for the run closes with it.
+  const int status = Run(console);
+  console.WaitKey();
+  return status;
 }

@@ -7,7 +7,6 @@
 namespace page_text {
 namespace {
 
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The numeric prefix of `text`, as ASCII, after white space.
@@ -37,6 +36,8 @@ std::string NumericPrefix(std::u16string_view text, bool fraction) {
 }
 
 }  // namespace
+
+bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 size_t Find(std::u16string_view page, std::u16string_view marker, size_t from) {
   if (from > page.size()) return kNotFound;

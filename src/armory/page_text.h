@@ -16,6 +16,9 @@ constexpr size_t kNotFound = std::u16string_view::npos;
 size_t Find(std::u16string_view page, std::u16string_view marker, size_t from = 0);
 bool Contains(std::u16string_view page, std::u16string_view marker);
 
+// White space as the C runtime's isspace sees it in ASCII.
+bool IsSpace(char16_t c);
+
 // The text from `start` up to (not including) the next `delimiter`, or to
 // the end.
 std::u16string_view Until(std::u16string_view page, size_t start, char16_t delimiter);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "armory/page_text.h"
 #include "platform/text.h"
@@ -24,6 +25,9 @@ const RaceWeapons kRaceWeapons[] = {
     {u"노움", {WEAPON_DAGGER, WEAPON_SWORD}},
     {u"오크", {WEAPON_AXE, WEAPON_FIST}},
 };
+
+// Far beyond any class's name.
+constexpr size_t kClassNameLimit = 64;
 
 constexpr HitCaps kHitCapsByPrecision[] = {{961, 1742, 3243}, {721, 1537, 3003}, {481, 1332, 2763}, {241, 1127, 2523}};
 
@@ -69,6 +73,26 @@ class MarkerFinder {
   bool _searched = false;
 };
 
+// The class where a character page states it, without the white space
+// around it; empty when the page states none.
+std::optional<std::u16string_view> StatedClass(std::u16string_view page) {
+  const std::u16string_view marker = u"\"class\">";
+  const size_t found = Find(page, marker);
+  if (found == kNotFound) return std::nullopt;
+  std::u16string_view name = Until(Window(page, found + marker.size(), kClassNameLimit), 0, u'<');
+  while (!name.empty() && page_text::IsSpace(name.front())) name.remove_prefix(1);
+  while (!name.empty() && page_text::IsSpace(name.back())) name.remove_suffix(1);
+  return name;
+}
+
+// Whether the page is text: the decoder stands U+FFFD for bytes that are
+// not UTF-8, which the armory's pages never hold.
+bool IsText(std::u16string_view page) { return page.find(u'\uFFFD') == kNotFound; }
+
+bool HasAnyMarker(std::u16string_view page, std::initializer_list<std::u16string_view> markers) {
+  return std::any_of(markers.begin(), markers.end(), [page](std::u16string_view m) { return Contains(page, m); });
+}
+
 // How far a slot's link, name or item data may reach: far beyond any real
 // one, and short enough that a page of markers is read in linear time.
 constexpr size_t kSlotFieldLimit = 256;
@@ -79,7 +103,7 @@ std::vector<ArmoryItem> ReadItemList(std::u16string_view page) {
   std::vector<ArmoryItem> items;
   MarkerFinder slots(page, u"data-id"), hrefs(page, u"href"), names(page, u"name-shadow");
   MarkerFinder item_data(page, u"data-item"), reforges(page, u"re=");
-  for (size_t cursor = 0;;) {
+  for (size_t cursor = 0; items.size() <= kEquipmentSlots;) {
     const size_t slot = slots.From(cursor);
     if (slot == kNotFound) break;
     cursor = slot + 7;
@@ -127,12 +151,35 @@ ArmoryAddress SplitArmoryAddress(std::string address) {
   return split;
 }
 
-const char* CharacterPageProblem(std::u16string_view page) {
+const char* ArmoryNotice(std::u16string_view page) {
   if (Contains(page, u"캐릭터가 없습니다.")) return "전투정보실에 캐릭터가 없습니다.";
   if (Contains(page, u"페이지가 사라졌다")) return "전투정보실 주소가 올바르지 않습니다.";
-  if (Contains(page, u"점검")) return "전투정보실이 점검 중입니다.";
-  if (!Contains(page, u"도적")) return "도적이 아닙니다.";
+  if (!StatedClass(page) && Contains(page, u"점검")) return "전투정보실이 점검 중입니다.";
   return nullptr;
+}
+
+const char* CharacterPageProblem(std::u16string_view page) {
+  if (const char* const notice = ArmoryNotice(page)) return notice;
+  const std::optional<std::u16string_view> class_name = StatedClass(page);
+  if (!IsText(page) || !class_name) return "전투정보실의 캐릭터 페이지를 읽을 수 없습니다.";
+  if (*class_name != u"도적") return "도적이 아닙니다.";
+  static_assert(kEquipmentSlots == 19, "the message names the count");
+  if (ReadCharacter(page).items.size() > kEquipmentSlots) {
+    return "전투정보실의 캐릭터 페이지에 장비가 19개보다 많습니다.";
+  }
+  return nullptr;
+}
+
+const char* TalentPageProblem(std::u16string_view talent_page) {
+  if (IsText(talent_page) && HasAnyMarker(talent_page, {u"talent-tree", u"class=\"talent\"", u"data-id=\"181\""})) {
+    return nullptr;
+  }
+  return "전투정보실의 특성 페이지를 읽을 수 없습니다.";
+}
+
+const char* ItemPageProblem(std::u16string_view item_page) {
+  if (IsText(item_page) && HasAnyMarker(item_page, {u"item-detail", u"착용 효과"})) return nullptr;
+  return "전투정보실의 아이템 페이지를 읽을 수 없습니다.";
 }
 
 ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& character_path) {
@@ -230,10 +277,20 @@ std::vector<StatValue> ItemPageEffects(std::u16string_view page) {
     const auto stat = std::find_if(std::begin(kStatWords), std::end(kStatWords),
                                    [word](const StatWord& entry) { return entry.word == word; });
     if (stat == std::end(kStatWords)) continue;
+    // The value's "<span>" starts within ten characters of the word: a
+    // window of 15 holds no later one.
     const size_t span = Window(rest, 0, 15).find(u"<span>");
-    if (span == kNotFound || span >= 10) continue;
+    if (span == kNotFound) continue;
     const std::optional<float> value = Bounded(page_text::ReadFloat(Until(Window(rest, span + 6, 4), 0, u'<')));
-    if (value && *value != 0.0f) stats.push_back(StatValue{stat->stat, *value});
+    if (!value) continue;
+    const auto same =
+        std::find_if(stats.begin(), stats.end(), [stat](const StatValue& listed) { return listed.type == stat->stat; });
+    if (same == stats.end()) {
+      stats.push_back(StatValue{stat->stat, *value});
+    } else {
+      same->value += *value;
+    }
   }
+  std::erase_if(stats, [](const StatValue& listed) { return listed.value == 0.0f; });
   return stats;
 }

@@ -25,9 +25,29 @@ struct ArmoryAddress {
 };
 ArmoryAddress SplitArmoryAddress(std::string address);
 
-// The message of the first check of a character page that fires (no such
-// character, a gone page, maintenance, not a rogue), or null.
+// The equipment slots a character has, shirt and tabard included: an item
+// list longer than that is no character's.
+constexpr size_t kEquipmentSlots = 19;
+
+// What the armory says instead of a character: no such character or a gone
+// page (anywhere in the page), or maintenance (the notice in a page that
+// states no class: a character page that states one shows the armory at
+// work, whatever its texts mention). Null when it says none of these. Also
+// read from the body of an answer with an error status.
+const char* ArmoryNotice(std::u16string_view page);
+
+// The message of the first check of a character page that fires, or null:
+// an armory notice; a page that cannot be read (not text decoded from
+// UTF-8, as a compressed page or one in another encoding is not, or
+// stating no class where a character page states it); a class other than
+// the rogue; an item list longer than kEquipmentSlots.
 const char* CharacterPageProblem(std::u16string_view page);
+
+// The message for a talent page or an item page that cannot be read: not
+// text, as above, or without any of the markers its kind has. Null when it
+// can be read.
+const char* TalentPageProblem(std::u16string_view talent_page);
+const char* ItemPageProblem(std::u16string_view item_page);
 
 // The active talent group of a character page.
 struct ActiveTalents {
@@ -52,6 +72,8 @@ struct CharacterSheet {
   std::vector<int32_t> racial_weapons;  // WeaponKind codes of the race
   std::optional<float> hit;
   std::optional<float> expertise;
+  // In list order; the list is read no further than one item beyond
+  // kEquipmentSlots.
   std::vector<ArmoryItem> items;
 };
 CharacterSheet ReadCharacter(std::u16string_view page);
@@ -66,7 +88,9 @@ std::optional<Reforge> ReforgeOfId(int32_t reforge_id);
 // when the page does not have that shape.
 std::u16string ItemPageLabel(std::u16string_view page, std::u16string_view name);
 
-// The stats of the equip-effect lines of an item page, in page order.
+// The stats of the equip-effect lines of an item page, in the order of
+// their first lines: a stat on several lines counts with the sum of their
+// amounts (left out when it is 0).
 std::vector<StatValue> ItemPageEffects(std::u16string_view page);
 
 #endif  // REFORGE_ARMORY_SCRAPE_H_

@@ -4,6 +4,7 @@
 
 #include "optimizer/prepare_search.h"
 
+#include "core/text_format.h"
 #include "optimizer/evaluate.h"
 #include "optimizer/reforge_code.h"
 
@@ -116,10 +117,32 @@ std::vector<uint32_t> BuildFullOptionList(const Item& item, const std::vector<ui
   return options;
 }
 
+// [item]: whether one of `labels` is its label; none, after reporting
+// every label that is no item's.
+std::optional<std::vector<bool>> KeptItems(const std::vector<Item>& items, const std::vector<std::string>& labels,
+                                           Reporter& reporter) {
+  std::vector<bool> kept(items.size(), false);
+  bool all_found = true;
+  for (const std::string& label : labels) {
+    bool found = false;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].label != label) continue;
+      kept[i] = true;
+      found = true;
+    }
+    if (!found) reporter.Error(Format("KEEP_ITEMS의 %s: 그런 아이템이 없습니다.", label.c_str()));
+    all_found = all_found && found;
+  }
+  if (!all_found) return std::nullopt;
+  return kept;
+}
+
 }  // namespace
 
 std::optional<SearchSpace> PrepareSearch(const Character& character, const Weights& weights, bool full_search,
-                                         Reporter& reporter) {
+                                         Reporter& reporter, const std::vector<std::string>& kept_labels) {
+  const std::optional<std::vector<bool>> kept = KeptItems(character.items, kept_labels, reporter);
+  if (!kept) return std::nullopt;
   float item_hit = 0.0f;
   float item_exp = 0.0f;
   for (const Item& item : character.items) {
@@ -139,8 +162,13 @@ std::optional<SearchSpace> PrepareSearch(const Character& character, const Weigh
   CombinationIndex count = 1;
   bool overflow = false;
   std::vector<std::vector<uint32_t>> codes;
-  for (const Item& item : character.items) {
-    codes.push_back(full_search ? BuildFullOptionList(item, targets) : BuildOptionList(item, targets, ranked));
+  for (size_t i = 0; i < character.items.size(); ++i) {
+    const Item& item = character.items[i];
+    if ((*kept)[i]) {
+      codes.push_back({WornCode(item, targets)});
+    } else {
+      codes.push_back(full_search ? BuildFullOptionList(item, targets) : BuildOptionList(item, targets, ranked));
+    }
     const uint64_t length = codes.back().size();
     if (count > limit / length) overflow = true;
     count *= length;

@@ -106,6 +106,8 @@ class PosixConsole final : public Console {
     return read_count == 1;
   }
 
+  bool OwnsWindow() override { return false; }
+
  private:
   static bool IsDumbTerminal() {
     const char* const term = std::getenv("TERM");

@@ -69,6 +69,14 @@ class Win32Console final : public Console {
     return read == 1;
   }
 
+  // A console started for a command prompt or another program lists that
+  // program too; one opened for this process lists it alone. No console at
+  // all (output to a file from a detached process) lists nothing.
+  bool OwnsWindow() override {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+  }
+
  private:
   static bool IsConsole(HANDLE handle) {
     DWORD mode = 0;

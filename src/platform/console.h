@@ -15,6 +15,7 @@ enum ConsoleAttribute : uint16_t {
   ATTR_NORMAL = 0x07,
   ATTR_BRIGHT_GREEN = 0x0A,
   ATTR_BRIGHT_RED = 0x0C,
+  ATTR_BRIGHT_YELLOW = 0x0E,
   ATTR_BRIGHT_WHITE = 0x0F,
 };
 
@@ -60,6 +61,12 @@ class Console {
   // press one (on posix: unless both standard input and output are
   // terminals), and never blocks once input has ended.
   virtual bool WaitKey() = 0;
+  // Whether the console window was opened for this process alone (the
+  // .exe started by a double-click, or a folder dropped on it): the window
+  // closes when the process ends, so what the run shows last is read only
+  // if it waits for a key. Never on posix, where the terminal outlives the
+  // process.
+  virtual bool OwnsWindow() = 0;
 };
 
 // The process's standard output and input. Lives for the whole process.

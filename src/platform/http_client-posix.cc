@@ -114,7 +114,8 @@ bool HttpClient::Connect(const std::string& host, uint16_t port) {
   return true;
 }
 
-bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
+bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t& status) {
+  status = 0;
   if (!_native->curl) return false;
   CURL* const curl = _native->curl;
   const Curl& library = *CurlLibrary();
@@ -130,11 +131,13 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
     library.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(kPageTimeoutMs - elapsed));
     const CURLcode result = library.easy_perform(curl);
     library.easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    // libcurl itself fails a body shorter than its Content-Length and
+    // chunks whose framing is broken (CURLE_PARTIAL_FILE, CURLE_RECV_ERROR).
     if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && body.cut)) return false;
-    long status = 0;
-    library.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    long answered = 0;
+    library.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answered);
     char* location = nullptr;
-    if (status >= 300 && status < 400 && library.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+    if (answered >= 300 && answered < 400 && library.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location) {
       RedirectTarget target;
       if (redirects >= kMaxRedirects || !AcceptRedirect(location, _native->host, secure, target)) return false;
@@ -145,7 +148,9 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
     page = Utf8ToUtf16(body.bytes);
     const size_t nul = page.find(u'\0');
     if (nul != std::u16string::npos) page.resize(nul);
-    return true;
+    if (answered == 200) return true;
+    status = static_cast<int32_t>(answered);
+    return false;
   }
 }
 

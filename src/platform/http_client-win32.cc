@@ -95,12 +95,16 @@ struct Transfer {
   bool read_ok = false;
   DWORD status = 0;
   std::string location;
+  // An answer with a transfer coding (chunked), whose body is left unread.
+  bool chunked = false;
   std::vector<char> body;
   size_t total = 0;
 };
 
 DWORD StatusCode(HINTERNET request);
 std::string Location(HINTERNET request);
+bool HasTransferCoding(HINTERNET request);
+bool ShorterThanItsLength(HINTERNET request, size_t total);
 
 void ReadBody(Transfer& t) {
   t.body.assign(HttpClient::kMaxBodyBytes, 0);
@@ -112,16 +116,18 @@ void ReadBody(Transfer& t) {
       t.read_ok = false;
       return;
     }
-    if (available == 0) return;
+    if (available == 0) break;
     DWORD read = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(available, HttpClient::kMaxBodyBytes - t.total));
     if (!InternetReadFile(t.request.get(), t.body.data() + t.total, want, &read)) {
       t.read_ok = false;
       return;
     }
-    if (read == 0) return;
+    if (read == 0) break;
     t.total += read;
   }
+  // WinINet ends a body whose connection closed early as if it were whole.
+  if (t.total < HttpClient::kMaxBodyBytes && ShorterThanItsLength(t.request.get(), t.total)) t.read_ok = false;
 }
 
 void RunTransfer(Transfer& t) {
@@ -131,6 +137,8 @@ void RunTransfer(Transfer& t) {
     if (t.status >= 300 && t.status < 400) {
       t.location = Location(t.request.get());
       t.read_ok = true;
+    } else if (HasTransferCoding(t.request.get())) {
+      t.chunked = true;
     } else {
       ReadBody(t);
     }
@@ -164,6 +172,24 @@ DWORD StatusCode(HINTERNET request) {
   DWORD length = sizeof status;
   if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)) return 0;
   return status;
+}
+
+// Whether the answer names any transfer coding: to an HTTP/1.0 request
+// only a server that breaks the protocol sends one.
+bool HasTransferCoding(HINTERNET request) {
+  std::vector<wchar_t> buffer(64, L'\0');
+  DWORD length = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
+  if (HttpQueryInfoW(request, HTTP_QUERY_TRANSFER_ENCODING, buffer.data(), &length, nullptr)) return true;
+  return GetLastError() != ERROR_HTTP_HEADER_NOT_FOUND;
+}
+
+bool ShorterThanItsLength(HINTERNET request, size_t total) {
+  DWORD length = 0;
+  DWORD size = sizeof length;
+  if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr)) {
+    return false;
+  }
+  return total < length;
 }
 
 std::string Location(HINTERNET request) {
@@ -231,7 +257,8 @@ bool HttpClient::Connect(const std::string& host, uint16_t port) {
   return true;
 }
 
-bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
+bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t& status) {
+  status = 0;
   if (_native->abandoned && !_native->Open()) return false;
   if (!_native->internet) return false;
   const DWORD start = GetTickCount();
@@ -245,9 +272,13 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
     const std::wstring object = ToWide(object_path);
     // Redirects are checked here, not followed by WinINet; nothing goes to
     // the user's disk cache.
+    // HTTP/1.0 (see the header) with the connection kept, as HTTP/1.1 keeps
+    // it.
     const DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD |
-                        INTERNET_FLAG_PRAGMA_NOCACHE | (secure ? INTERNET_FLAG_SECURE : 0);
-    const HINTERNET request = HttpOpenRequestW(connection, nullptr, object.c_str(), nullptr, nullptr, nullptr, flags, 0);
+                        INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_KEEP_CONNECTION |
+                        (secure ? INTERNET_FLAG_SECURE : 0);
+    const HINTERNET request =
+        HttpOpenRequestW(connection, nullptr, object.c_str(), L"HTTP/1.0", nullptr, nullptr, flags, 0);
     if (!request) return false;
     SetTimeouts(request);
     const std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>(request);
@@ -262,7 +293,7 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
       return false;
     }
     const Transfer& t = *transfer;
-    bool ok = t.sent && t.read_ok;
+    bool ok = t.sent && t.read_ok && !t.chunked;
     bool redirected = false;
     RedirectTarget target;
     if (ok && t.status >= 300 && t.status < 400) {
@@ -273,12 +304,13 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
       const size_t nul = page.find(u'\0');
       if (nul != std::u16string::npos) page.resize(nul);
     }
-    const bool cut = t.total == kMaxBodyBytes;
+    const bool cut = t.total == kMaxBodyBytes || t.chunked;
     if (cut) {
-      // The rest of the body is not wanted, but closing the request makes
-      // WinINet read it to the end to reuse the connection, which for an
-      // endless body never ends. The session is left open instead (until
-      // the process ends) and the next page opens a new one.
+      // The rest of the body (a chunked one: all of it) is not wanted, but
+      // closing the request makes WinINet read it to the end to reuse the
+      // connection, which for an endless body never ends. The session is
+      // left open instead (until the process ends) and the next page opens
+      // a new one.
       transfer->request.Release();
       _native->connect.Release();
       _native->secure_connect.Release();
@@ -286,6 +318,10 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
       _native->abandoned = true;
     }
     if (!ok) return false;
+    if (!redirected && t.status != 200) {
+      status = static_cast<int32_t>(t.status);
+      return false;
+    }
     if (!redirected) return true;
     if (cut && !_native->Open()) return false;
     secure = target.secure;

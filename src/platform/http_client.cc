@@ -2,6 +2,11 @@
 
 namespace platform {
 
+bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
+  int32_t status = 0;
+  return GetPage(path, page, status);
+}
+
 std::string RequestPath(const std::string& path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string encoded = "/";

@@ -34,10 +34,20 @@ class HttpClient {
   bool Connect(const std::string& host, uint16_t port);
   // Fetches `path` (CP949; taken from the host's root when it lacks the
   // leading "/") and decodes the body from UTF-8. The body is cut at
-  // 1,048,575 bytes and at its first NUL character. The HTTP status is not
-  // examined: an error page is returned like any other. Bytes of the path
+  // 1,048,575 bytes and at its first NUL character. Bytes of the path
   // that cannot stand in a request line (controls, space, non-ASCII) are
   // percent-encoded, so a path never reaches another host or header.
+  //
+  // A page is only an answer of status 200, after the redirects above,
+  // with its whole body: one shorter than its Content-Length, or chunks
+  // that break their framing, fail the request. (The Windows client asks
+  // in HTTP/1.0, to which no chunked answer is due, and refuses every
+  // one: WinINet reads chunk sizes too leniently to tell a broken one.)
+  // When the answer's status is another, `status` is that status and
+  // `page` holds its body, which may say why (an armory's own "not found"
+  // page); on any other failure `status` is 0.
+  bool GetPage(const std::string& path, std::u16string& page, int32_t& status);
+  // The same, for a caller that does not ask why a request failed.
   bool GetPage(const std::string& path, std::u16string& page);
   void Close();
 

@@ -5,9 +5,8 @@
 
 namespace platform {
 
-// Number of processors the process may use (on Linux its affinity mask,
-// so taskset and containers count; on Windows the system's count); at
-// least 1.
+// Number of processors the process may use: its affinity mask, so that
+// taskset, containers and `start /affinity` count; at least 1.
 uint32_t ProcessorCount();
 
 // Whether this processor (and the operating system, which must save the

@@ -88,7 +88,14 @@ std::string Utf16ToCp949(std::u16string_view utf16) {
   return result;
 }
 
-// The file is opened in text mode, which writes the line ends.
-std::string ToFileText(std::string_view cp949) { return std::string(cp949); }
+std::string ToFileText(std::string_view cp949) {
+  std::string text;
+  text.reserve(cp949.size() + cp949.size() / 16);
+  for (const char c : cp949) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
 
 }  // namespace platform

@@ -26,8 +26,8 @@ std::string Utf16ToCp949(std::u16string_view utf16);
 // characters, and its two-byte characters never use those bytes.
 std::string WithoutControls(std::string_view cp949);
 
-// Narrow program text as it goes to a text file of this platform (the file
-// is opened in text mode, so line ends are the platform's own).
+// Narrow program text as the bytes of a text file of this platform: UTF-8
+// with LF line ends on posix, CP949 with CRLF on Windows.
 std::string ToFileText(std::string_view cp949);
 
 }  // namespace platform

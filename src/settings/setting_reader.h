@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,15 @@ inline constexpr const char* kSettingSeparators = " \t=";
 // the lookups, CheckKeys rejects a statement whose key nobody asked for.
 //
 // Problems go to the reporter as they are met, as their messages
-// (SettingProblemMessage): a malformed statement (kBadValue) at the lookup
-// that finds it, the first unread key (kUnexpectedKey) at CheckKeys.
+// (SettingProblemMessage) with the place's line under them (file, line,
+// the line's text and what is expected): a malformed statement or a value
+// that does not convert (kBadValue) at the lookup that finds it, every
+// unread key (kUnexpectedKey) at CheckKeys. Warnings, for statements that
+// are read otherwise than their writer may think: a key given again where
+// its first statement counts (at the lookup), a statement before the first
+// block of a key only blocks read (at CheckKeys). After
+// kMaxShownProblems reports of a file the rest are counted, and CheckKeys
+// says how many there were.
 // `reporter` is not owned and must outlive the reader.
 class SettingReader {
  public:
@@ -53,11 +61,23 @@ class SettingReader {
   // Also a value beyond +-`limit` is a bad value: no character has such
   // numbers, and they would make an EP or a total infinite.
   std::optional<float> GetFloat(const std::string& key, float limit = kAmountLimit);
+  // The value as a list: the rest of the line up to a comment, split at
+  // commas, each entry without the separators around it (those inside
+  // stay). No value at all, or an empty entry, is a bad value.
+  std::optional<std::vector<std::string>> GetList(const std::string& key);
   // Why the last lookup found no value (kNotFound, kNotInBlock or
   // kBadValue, shown or not); none after a lookup that found one.
   std::optional<SettingProblem> LastProblem() const { return _last_problem; }
-  // True when every statement's key was looked up at least once; else the
-  // first statement (in file order) of an unread key is reported.
+  // Where the statement of the last lookup stands (found, or malformed);
+  // line 0 when it found none.
+  SettingPlace LastPlace() const;
+  // After a lookup of the block key: whether it opened a block (also one
+  // whose block statement is malformed, so that the blocks after it can
+  // still be read and checked).
+  bool InBlock() const { return _in_block; }
+  const std::string& FileName() const { return _file_name; }
+  // True when every statement's key was looked up at least once; else
+  // every statement (in file order) of an unread key is reported.
   bool CheckKeys();
   bool HasBadValue() const { return _bad_value; }
 
@@ -100,12 +120,31 @@ class SettingReader {
   std::string_view KeyText(uint32_t key) const;
   // The first entry of `key` at index `from` or later; kNone if none.
   uint32_t NextEntry(uint32_t key, uint32_t from) const;
-  std::optional<uint32_t> FindEntry(const std::string& key);
+  // `list`: a value of several tokens is no malformed statement.
+  std::optional<uint32_t> FindEntry(const std::string& key, bool list = false);
   void Fail(SettingProblem problem, const std::string& text);
+  // Fail, for a statement, with its place and what `hint()` says under
+  // the message. The texts are made only for reports that are shown: a
+  // file of a million slips costs a count each.
+  template <typename Hint>
+  void FailAt(SettingProblem problem, const std::string& key, uint32_t entry, const Hint& hint);
+  template <typename Message, typename Hint>
+  void WarnAt(const Message& message, uint32_t entry, const Hint& hint);
+  // False, counting it, once kMaxShownProblems reports were shown.
+  bool MayShow(bool error);
+  SettingPlace PlaceOf(uint32_t entry, std::string hint) const;
+  std::string_view LineOf(uint32_t entry) const;
+  // What a malformed statement lacks or has too much of.
+  std::string MalformedHint(uint32_t entry) const;
+  std::string UnexpectedKeyHint(uint32_t entry) const;
+  // Warns of the later statements of the entry's key in its scope (the
+  // file, or the current block), each once.
+  void WarnOfRepeats(uint32_t key, uint32_t found);
   template <typename T>
   std::optional<T> GetConverted(const std::string& key, float limit = 0);
 
   Reporter& _reporter;
+  const std::string _file_name;
   // The file's text in CP949 with LF line ends; entries point into it.
   std::string _text;
   std::vector<Entry> _entries;
@@ -113,8 +152,22 @@ class SettingReader {
   // Open addressing over `_keys`, a power of two long.
   std::vector<KeySlot> _key_slots;
   std::vector<uint32_t> _entries_by_key;
-  // Per key: looked up at least once.
+  // Per key: looked up at least once; in flat mode at least once.
   std::vector<bool> _read;
+  std::vector<bool> _read_flat;
+  // Keys looked up that no statement has: with the keys read, what an
+  // unknown key may have been meant to be.
+  std::set<std::string, std::less<>> _absent_keys;
+  // Per entry: a repeat already warned of.
+  std::vector<bool> _repeat_warned;
+  // The first statement of the last block key set, and that key; kNone
+  // when no block key was set or no statement has it.
+  uint32_t _first_block_entry = kNone;
+  std::string _first_block_key;
+  uint32_t _last_entry = kNone;
+  size_t _shown = 0;
+  size_t _hidden_errors = 0;
+  size_t _hidden_warnings = 0;
   // Empty in flat mode; `_block_key` is its index, kNone if no statement
   // has it.
   std::string _block_key_name;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "core/armory_host.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "support/armory_pages.h"
 #include "support/recording_reporter.h"
@@ -43,14 +45,16 @@ class ReadArmoryTest : public ::testing::Test {
     _armory.Serve("/wow/ko/item/" + id, Utf8Page(armory_pages::ItemPage(name, kind, effects)));
   }
   std::optional<Character> Read(const std::string& address = kAddress, const std::vector<CachedItem>* cache = nullptr,
-                                const Ratings& ratings = {}) {
-    return ReadArmory(address, cache, kSettingsCaps, ratings, _reporter);
+                                const Ratings& ratings = {}, const PageReading& reading = {}) {
+    return ReadArmory(address, cache, kSettingsCaps, ratings, _reporter, reading);
   }
 
   StandInArmory _armory;
   RecordingReporter _reporter;
 };
 
+// The checks themselves are CharacterPageProblem's (scrape_test.cc); an
+// empty message: the page is read.
 TEST_F(ReadArmoryTest, PageChecksInOrder) {
   struct Case {
     const char* name;
@@ -60,8 +64,11 @@ TEST_F(ReadArmoryTest, PageChecksInOrder) {
       {"no character, also maintenance", "도적", "<p>캐릭터가 없습니다.</p><p>점검</p>",
        "전투정보실에 캐릭터가 없습니다."},
       {"gone page", "도적", "<p>페이지가 사라졌다</p>", "전투정보실 주소가 올바르지 않습니다."},
-      {"maintenance anywhere", "도적", "<footer>서버 점검 안내</footer>", "전투정보실이 점검 중입니다."},
+      // A page that states the class is the armory at work, whatever a
+      // notice in it announces.
+      {"a maintenance notice in a rogue's page", "도적", "<footer>서버 점검 안내</footer>", ""},
       {"another class", "전사", "", "도적이 아닙니다."},
+      {"another class, the rogue mentioned elsewhere", "전사", "<p>도적</p>", "도적이 아닙니다."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +77,38 @@ TEST_F(ReadArmoryTest, PageChecksInOrder) {
     character.class_name = c.class_name;
     character.extra = c.extra;
     ServeCharacter(character);
+    EXPECT_EQ(Read().has_value(), c.message.empty());
+    EXPECT_EQ(_reporter.errors, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  }
+}
+
+// An answer other than 200 fails with its status; only the character
+// page's error answer may instead be one of the armory's notices.
+TEST_F(ReadArmoryTest, ErrorAnswers) {
+  PageCharacter character;
+  character.slots = {{"/wow/ko/item/1", "투구", "i=1"}};
+  const std::string talents = "/wow/ko/character/realm/name/talent/primary";
+  const std::string gone = "<p>페이지가 사라졌다</p>";
+  struct Case {
+    const char* name;
+    std::string path;
+    int status;
+    std::string body, message;
+  };
+  const std::vector<Case> cases = {
+      {"character page 500", kCharacterPath, 500, "<p>error</p>", "전투정보실 요청 실패 (HTTP 500)"},
+      {"character page 404, no such character", kCharacterPath, 404, "<p>캐릭터가 없습니다.</p>",
+       "전투정보실에 캐릭터가 없습니다."},
+      {"character page 503, maintenance", kCharacterPath, 503, "<p>점검</p>", "전투정보실이 점검 중입니다."},
+      {"talent page 404 of the armory's own", talents, 404, gone, "전투정보실 요청 실패 (HTTP 404)"},
+      {"item page 503", "/wow/ko/item/1", 503, gone, "전투정보실 요청 실패 (HTTP 503)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _reporter.errors.clear();
+    ServeCharacter(character);
+    ServeItem("1", "투구", "머리", {"치명타 <span>10</span>"});
+    _armory.Serve(c.path, {c.status, platform::Cp949ToUtf8(c.body), StandInArmory::COMPLETE});
     EXPECT_FALSE(Read());
     EXPECT_EQ(_reporter.errors, (std::vector<std::string>{c.message}));
   }
@@ -106,7 +145,8 @@ TEST_F(ReadArmoryTest, ActiveTalentGroup) {
       {"primary", true, false, SPEC_ASSASSINATION, "/wow/ko/character/realm/name/talent/primary"},
       {"secondary", false, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
       {"both: the secondary wins", true, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
-      {"none", false, false, SPEC_NONE, "/"},
+      // No talent page to ask for: the last request is the character page.
+      {"none", false, false, SPEC_NONE, kCharacterPath},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,8 +234,9 @@ TEST_F(ReadArmoryTest, RaceWeaponKindsAndRatings) {
   }
 }
 
-// The listed items' pages are asked for in list order; what the list says
-// of each slot is read by ReadCharacter (scrape_test.cc).
+// The listed items' pages are asked for, each once, and started in list
+// order (which shows one request at a time); what the list says of each
+// slot is read by ReadCharacter (scrape_test.cc).
 TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
   PageCharacter character;
   character.slots = {
@@ -204,16 +245,34 @@ TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
       {"/wow/ko/item/303", "셋째", "i=303&amp;r=55"},
       {"/wow/ko/item/404", "넷째", "i=404&amp;re=150"},
   };
-  ServeCharacter(character);
-  for (const char* id : {"101", "303", "404"}) ServeItem(id, "x", "머리", {});
-  const std::optional<Character> read = Read();
-  ASSERT_TRUE(read);
-  const std::vector<std::string> requests = _armory.Requests();
-  EXPECT_EQ(std::vector<std::string>(requests.begin() + 2, requests.end()),
-            (std::vector<std::string>{"/wow/ko/item/101", "/wow/ko/item/303", "/wow/ko/item/404"}));
-  // Items without stats are dropped from the equipment.
-  EXPECT_TRUE(read->items.empty());
-  EXPECT_EQ(read->caps.exp, 781.0f);
+  const std::vector<std::string> item_pages = {"/wow/ko/item/101", "/wow/ko/item/303", "/wow/ko/item/404"};
+  std::vector<std::string> after_the_character = {"/wow/ko/character/realm/name/talent/primary"};
+  after_the_character.insert(after_the_character.end(), item_pages.begin(), item_pages.end());
+  PageReading one_at_a_time;
+  one_at_a_time.max_requests = 1;
+  for (const PageReading& reading : {PageReading{}, one_at_a_time}) {
+    SCOPED_TRACE(reading.max_requests);
+    StandInArmory armory;
+    setenv("http_proxy", armory.ProxyUrl().c_str(), 1);
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+    armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+    for (const std::string& path : item_pages) armory.Serve(path, Utf8Page(armory_pages::ItemPage("x", "머리", {})));
+    const std::optional<Character> read = Read(kAddress, nullptr, {}, reading);
+    ASSERT_TRUE(read);
+    const std::vector<std::string> requests = armory.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0], kCharacterPath);
+    std::vector<std::string> rest(requests.begin() + 1, requests.end());
+    std::vector<std::string> expected = after_the_character;
+    if (reading.max_requests > 1) {
+      std::sort(rest.begin(), rest.end());
+      std::sort(expected.begin(), expected.end());
+    }
+    EXPECT_EQ(rest, expected);
+    // Items without stats are dropped from the equipment.
+    EXPECT_TRUE(read->items.empty());
+    EXPECT_EQ(read->caps.exp, 781.0f);
+  }
 }
 
 // Ratings and items count only between the inventory marker and the
@@ -225,10 +284,12 @@ TEST_F(ReadArmoryTest, OnlyTheInventoryStretchIsRead) {
   character.slots = {{"/wow/ko/item/1", "안", "i=1"}};
   character.trailer = armory_pages::SlotHtml("60", {"/wow/ko/item/60", "뒤", "i=60"});
   ServeCharacter(character);
+  ServeItem("1", "안", "머리", {});
   const std::optional<Character> read = Read();
   ASSERT_TRUE(read);
-  ASSERT_EQ(_armory.Requests().size(), 3u);
-  EXPECT_EQ(_armory.Requests()[2], "/wow/ko/item/1");
+  const std::vector<std::string> requests = _armory.Requests();
+  ASSERT_EQ(requests.size(), 3u);  // with the character and talent pages
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "/wow/ko/item/1"), 1);
   EXPECT_EQ(read->ratings.hit, 1329.0f);
   EXPECT_EQ(read->ratings.exp, 301.0f);
 }
@@ -324,7 +385,8 @@ TEST_F(ReadArmoryTest, ItemPagesCacheAndWornReforges) {
   EXPECT_EQ(necklace_worn.stats[0].value, 100.0f);
   EXPECT_EQ(necklace_worn.worn, (Reforge{STAT_SPI, STAT_DOD}));
   EXPECT_EQ(ReforgedStats(necklace_worn.stats, necklace_worn.worn)[STAT_DOD], 40.0f);
-  EXPECT_EQ(read->items[4].stats.size(), 2u);  // two lines of one stat
+  ASSERT_EQ(read->items[4].stats.size(), 1u);  // two lines of one stat add up
+  EXPECT_EQ(read->items[4].stats[0].value, 88.0f);
   EXPECT_FALSE(read->items[4].worn);
   const Item& ring = read->items[5];
   ASSERT_EQ(ring.stats.size(), 1u);
@@ -360,9 +422,164 @@ TEST_F(ReadArmoryTest, ItemPageRequestFailure) {
   PageCharacter character;
   character.slots = {{"/wow/ko/item/1", "투구", "i=1"}};
   ServeCharacter(character);
-  _armory.Serve("/wow/ko/item/1", {200, "part", StandInArmory::NEVER_FINISHES});
+  // A request that fails at once (a redirect off the armory host); the
+  // client's own failures, time-outs among them, are its tests'.
+  _armory.Serve("/wow/ko/item/1", {302, "http://elsewhere.example/item/1", StandInArmory::REDIRECT});
   EXPECT_FALSE(Read());
   EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"전투정보실 요청 실패"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Eight items whose answers come later the earlier the item stands: the
+// pages are read several at a time, never more than four at once nor on
+// more than four connections, and the items stay in list order.
+TEST_F(ReadArmoryTest, PagesReadFourAtATimeAndTakenInListOrder) {
+  PageCharacter character;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string id = std::to_string(i);
+    character.slots.push_back({"/wow/ko/item/" + id, "이름" + id, "i=" + id});
+  }
+  ServeCharacter(character);
+  for (int i = 1; i <= 8; ++i) {
+    const std::string id = std::to_string(i);
+    ServeItem(id, "이름" + id, "종류" + id, {"치명타 <span>" + id + "</span>"});
+    _armory.HoldAnswers(0.1 * (9 - i), "/wow/ko/item/" + id);
+  }
+  const std::optional<Character> read = Read();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->items.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(read->items[i].label, "종류" + std::to_string(i + 1));
+    ASSERT_EQ(read->items[i].stats.size(), 1u);
+    EXPECT_EQ(read->items[i].stats[0].value, static_cast<float>(i + 1));
+  }
+  EXPECT_LE(_armory.MostAtOnce(), 4);
+  EXPECT_GE(_armory.MostAtOnce(), 2);
+  EXPECT_LE(_armory.Connections(), 4);
+  EXPECT_EQ(_armory.Requests().size(), 10u);
+}
+
+// Pages that fail or do not come in time among others: what is reported is
+// what reading one page after another would report first, however the
+// answers come, and no request starts once a failure is in.
+TEST_F(ReadArmoryTest, FirstFailureInReadingOrderIsReported) {
+  const std::string failed = "전투정보실 요청 실패";
+  const std::string too_late = "전투정보실 요청 실패 : 전투정보실이 2초 안에 응답하지 않았습니다.";
+  const StandInArmory::Page elsewhere{302, "http://elsewhere.example/x", StandInArmory::REDIRECT};
+  struct Case {
+    const char* name;
+    std::function<void(StandInArmory&)> arrange;
+    std::string error;
+    std::vector<std::string> never_asked;
+  };
+  const std::vector<Case> cases = {
+      {"too late before a quick failure",
+       [&](StandInArmory& a) {
+         a.HoldAnswers(20, "/wow/ko/item/1");
+         a.Serve("/wow/ko/item/3", elsewhere);
+       },
+       too_late,
+       {}},
+      {"a quick failure before one too late",
+       [&](StandInArmory& a) {
+         a.Serve("/wow/ko/item/1", elsewhere);
+         a.HoldAnswers(20, "/wow/ko/item/3");
+       },
+       failed,
+       {}},
+      {"the talent page too late before an item that fails",
+       [&](StandInArmory& a) {
+         a.HoldAnswers(20, "/wow/ko/character/realm/name/talent/primary");
+         a.Serve("/wow/ko/item/2", elsewhere);
+       },
+       too_late,
+       {}},
+      {"a stalled character page", [&](StandInArmory& a) { a.HoldAnswers(20, kCharacterPath); }, too_late, {}},
+      // Four at a time: the talent page and items 1 to 3 are asked for
+      // while every answer is held; item 1 fails at once, so none after 3.
+      {"nothing starts after a failure",
+       [&](StandInArmory& a) {
+         a.HoldAnswers(0.5);
+         a.HoldAnswers(0, "/wow/ko/item/1");
+         a.Serve("/wow/ko/item/1", elsewhere);
+       },
+       failed,
+       {"/wow/ko/item/4", "/wow/ko/item/5", "/wow/ko/item/6", "/wow/ko/item/7", "/wow/ko/item/8"}},
+  };
+  PageCharacter character;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string id = std::to_string(i);
+    character.slots.push_back({"/wow/ko/item/" + id, "이름", "i=" + id});
+  }
+  PageReading reading;
+  reading.time_limit_ms = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInArmory armory;
+    setenv("http_proxy", armory.ProxyUrl().c_str(), 1);
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+    armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
+    for (int i = 1; i <= 8; ++i) {
+      armory.Serve("/wow/ko/item/" + std::to_string(i),
+                   Utf8Page(armory_pages::ItemPage("이름", "머리", {"치명타 <span>10</span>"})));
+    }
+    c.arrange(armory);
+    _reporter.errors.clear();
+    const uint32_t start = platform::MillisecondClock();
+    EXPECT_FALSE(Read(kAddress, nullptr, {}, reading));
+    // Not a time goal: the held page would have taken 20 s.
+    EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+    EXPECT_EQ(_reporter.errors, (std::vector<std::string>{c.error}));
+    const std::vector<std::string> requests = armory.Requests();
+    for (const std::string& path : c.never_asked) {
+      EXPECT_EQ(std::count(requests.begin(), requests.end(), path), 0) << path;
+    }
+  }
+}
+
+// The progress is told as pages come, and that the reading is over before
+// anything is reported; without a progress the reading reads all the same.
+TEST_F(ReadArmoryTest, ProgressEndsBeforeAnyReport) {
+  // Progress and reports in one log.
+  struct Log : ReadingProgress, Reporter {
+    void Pages(int read, int asked) override { lines.push_back(std::to_string(read) + "/" + std::to_string(asked)); }
+    void End() override { lines.push_back("end"); }
+    void Error(const std::string& text) override { lines.push_back("error " + text); }
+    void Warning(const std::string& text) override { lines.push_back("warning " + text); }
+    void Info(const std::string& text) override { lines.push_back("info " + text); }
+    std::vector<std::string> lines;
+  };
+  PageCharacter character;
+  character.slots = {{"/wow/ko/item/1", "투구", "i=1"}, {"/wow/ko/item/2", "반지", "i=2"}};
+  ServeCharacter(character);
+  ServeItem("1", "투구", "머리", {"치명타 <span>10</span>"});
+  ServeItem("2", "반지", "손가락", {"치명타 <span>10</span>"});
+  Log log;
+  PageReading reading;
+  reading.progress = &log;
+  ASSERT_TRUE(ReadArmory(kAddress, nullptr, kSettingsCaps, {}, log, reading));
+  ASSERT_GE(log.lines.size(), 4u);
+  EXPECT_EQ(log.lines.front(), "0/1");
+  EXPECT_EQ(log.lines[log.lines.size() - 2], "4/4");
+  EXPECT_EQ(log.lines.back(), "end");
+  for (size_t i = 1; i + 1 < log.lines.size(); ++i) {
+    const int read = std::atoi(log.lines[i].c_str()), before = std::atoi(log.lines[i - 1].c_str());
+    EXPECT_GE(read, before) << log.lines[i];
+  }
+
+  character.class_name = "전사";
+  ServeCharacter(character);
+  log.lines.clear();
+  EXPECT_FALSE(ReadArmory(kAddress, nullptr, kSettingsCaps, {}, log, reading));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"0/1", "1/1", "end", "error 도적이 아닙니다."}));
+
+  // Failures before the first page tell the progress nothing.
+  log.lines.clear();
+  EXPECT_FALSE(ReadArmory("bad host/wow/ko/character/realm/name/advanced", nullptr, kSettingsCaps, {}, log, reading));
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"error 인터넷 접속 실패"}));
 }
 
 }  // namespace

@@ -63,6 +63,34 @@ TEST(ScrapeTest, OnlyTheInventoryStretchIsRead) {
   EXPECT_EQ(sheet.expertise, 301.0f);
 }
 
+// Ratings and stats up to 10^7 are read; a larger one counts as absent.
+TEST(ScrapeTest, NumbersUpToTheAmountLimit) {
+  const CharacterSheet sheet =
+      ReadCharacter(u"summary-inventory \"hitRating\": 1e7, \"expertiseRating\": 1.1e7, summary-middle");
+  EXPECT_EQ(sheet.hit, 1e7f);
+  EXPECT_FALSE(sheet.expertise);
+
+  const std::vector<StatValue> stats = ItemPageEffects(
+      u"착용 효과: 치명타 <span>1e7</span> 착용 효과: 가속도 <span>2e7</span> 착용 효과: 특화도 <span>-1e7</span>");
+  ASSERT_EQ(stats.size(), 2u);
+  EXPECT_EQ(stats[0].type, STAT_CRI);
+  EXPECT_EQ(stats[0].value, 1e7f);
+  EXPECT_EQ(stats[1].type, STAT_MAS);
+  EXPECT_EQ(stats[1].value, -1e7f);
+}
+
+// A stat's value stands in a span that starts at most nine characters
+// after the stat's word.
+TEST(ScrapeTest, EffectValueSpanCloseToItsWord) {
+  for (size_t gap = 0; gap <= 12; ++gap) {
+    SCOPED_TRACE(gap);
+    // The word, then `gap` characters: the span starts at 3 + gap.
+    const std::u16string page = u"착용 효과: 치명타" + std::u16string(gap, u'x') + u"<span>25</span>";
+    const std::vector<StatValue> stats = ItemPageEffects(page);
+    EXPECT_EQ(stats.size(), gap <= 6 ? 1u : 0u);
+  }
+}
+
 TEST(ScrapeTest, ReforgeIds) {
   struct Case {
     int32_t id;
@@ -112,6 +140,122 @@ TEST(ScrapeTest, TalentGroups) {
     const ActiveTalents talents = ReadTalentGroups(c.page, path);
     EXPECT_EQ(talents.talent_path, c.talent_path);
     EXPECT_EQ(talents.tree, c.tree);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::u16string CharacterPageText(const armory_pages::Character& character) {
+  return PageText(armory_pages::CharacterPage(character));
+}
+
+// `page` with what the decoder stands for bytes that are not UTF-8.
+std::u16string NotUtf8(std::u16string page) {
+  page.insert(page.size() / 2, 1, u'\uFFFD');
+  return page;
+}
+
+// The class and the maintenance notice count where the page states them;
+// a page that is not text, or states no class, cannot be read at all.
+TEST(ScrapeTest, CharacterPageProblems) {
+  const char* const unreadable = "전투정보실의 캐릭터 페이지를 읽을 수 없습니다.";
+  const char* const maintenance = "전투정보실이 점검 중입니다.";
+  const char* const not_a_rogue = "도적이 아닙니다.";
+  armory_pages::Character rogue;
+  rogue.slots = {{"/wow/ko/item/1", "점검관의 단검", "i=1"}};
+  armory_pages::Character warrior = rogue;
+  warrior.class_name = "전사";
+  warrior.slots[0].name = "도적의 단검";
+  armory_pages::Character spaced = rogue;
+  spaced.class_name = "\n  도적 ";
+  armory_pages::Character nameless = rogue;
+  nameless.class_name = "";
+  armory_pages::Character full = rogue;
+  full.slots.resize(kEquipmentSlots, {"/wow/ko/item/2", "반지", "i=2"});
+  armory_pages::Character overfull = full;
+  overfull.slots.push_back({"/wow/ko/item/3", "반지", "i=3"});
+  struct Case {
+    const char* name;
+    std::u16string page;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"a rogue, the maintenance word in an item name", CharacterPageText(rogue), nullptr},
+      {"the class with white space around it", CharacterPageText(spaced), nullptr},
+      {"another class, the rogue in an item name", CharacterPageText(warrior), not_a_rogue},
+      {"an empty class", CharacterPageText(nameless), not_a_rogue},
+      {"a maintenance page", u"<html><p>도적 점검</p></html>", maintenance},
+      {"no class stated", u"<html>도적 summary-inventory summary-middle</html>", unreadable},
+      {"bytes that are not UTF-8", NotUtf8(CharacterPageText(rogue)), unreadable},
+      {"an empty page", u"", unreadable},
+      {"as many items as slots", CharacterPageText(full), nullptr},
+      {"one item more", CharacterPageText(overfull), "전투정보실의 캐릭터 페이지에 장비가 19개보다 많습니다."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* const problem = CharacterPageProblem(c.page);
+    EXPECT_EQ(problem ? std::string(problem) : "(none)", c.problem ? std::string(c.problem) : "(none)");
+  }
+}
+
+// However long the list, it is read one item beyond the slots.
+TEST(ScrapeTest, ItemListEndsOneBeyondTheSlots) {
+  armory_pages::Character character;
+  character.slots.resize(3000);
+  EXPECT_EQ(ReadCharacter(CharacterPageText(character)).items.size(), kEquipmentSlots + 1);
+}
+
+TEST(ScrapeTest, TalentAndItemPageProblems) {
+  const char* const talent = "전투정보실의 특성 페이지를 읽을 수 없습니다.";
+  const char* const item = "전투정보실의 아이템 페이지를 읽을 수 없습니다.";
+  struct Case {
+    const char* name;
+    std::u16string page;
+    const char* talent_problem;
+    const char* item_problem;
+  };
+  const std::vector<Case> cases = {
+      {"a talent page", PageText(armory_pages::TalentPage("2")), nullptr, item},
+      {"only the precision talent", u"<div data-id=\"181\"></div>", nullptr, item},
+      {"an item page", PageText(armory_pages::ItemPage("칼", "도검", {})), talent, nullptr},
+      {"only an equip effect", u"<li>착용 효과: 치명타 <span>3</span></li>", talent, nullptr},
+      {"a talent page not UTF-8", NotUtf8(PageText(armory_pages::TalentPage("2"))), talent, item},
+      {"an item page not UTF-8", NotUtf8(PageText(armory_pages::ItemPage("칼", "도검", {}))), talent, item},
+      {"no marker", u"<html><body>정밀함 도검 181</body></html>", talent, item},
+  };
+  const auto text = [](const char* message) { return message ? std::string(message) : "(none)"; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text(TalentPageProblem(c.page)), text(c.talent_problem));
+    EXPECT_EQ(text(ItemPageProblem(c.page)), text(c.item_problem));
+  }
+}
+
+// A stat on several lines counts once, with the sum, where it first stands.
+TEST(ScrapeTest, StatOnSeveralLinesAddsUp) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::pair<int32_t, float>> stats;
+  };
+  const std::vector<Case> cases = {
+      {"twice", {"가속도 <span>77</span>", "가속도 <span>11</span>"}, {{STAT_HAS, 88}}},
+      {"around another",
+       {"가속도 <span>1</span>", "치명타 <span>2</span>", "가속도 <span>3</span>"},
+       {{STAT_HAS, 4}, {STAT_CRI, 2}}},
+      {"adding up to nothing",
+       {"치명타 <span>10</span>", "치명타 <span>-10</span>", "특화도 <span>5</span>"},
+       {{STAT_MAS, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<int32_t, float>> stats;
+    for (const StatValue& stat : ItemPageEffects(PageText(armory_pages::ItemPage("칼", "도검", c.lines)))) {
+      stats.emplace_back(stat.type, stat.value);
+    }
+    EXPECT_EQ(stats, c.stats);
   }
 }
 

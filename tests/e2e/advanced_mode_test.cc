@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <cctype>
+#include <future>
 #include <sstream>
 
 #include "e2e/run_tool.h"
@@ -24,13 +25,24 @@ struct ErrorCase {
   const char* name;
   std::string advanced;  // contents of setting/advanced.txt; empty: no file
   std::string message;
+  std::string place;  // the line under it; empty: where the file was looked for
 };
 
 TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
   const std::vector<ErrorCase> cases = {
-      {"missing file", "", U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n")},
-      {"malformed statement", "CAP_EXP = 781 782\n", U8("ERROR : CAP_EXP 구문에 잘못된 값이 설정되어 있습니다.\n")},
-      {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n")},
+      {"missing file", "", U8("ERROR : setting/advanced.txt 파일을 열 수 없습니다.\n"), ""},
+      {"malformed statement", "CAP_EXP = 781 782\n", U8("ERROR : CAP_EXP 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"CAP_EXP = 781 782\" / 값은 낱말 하나입니다 (주석은 // 뒤에)\n")},
+      {"unexpected key", "CAP_EXP = 781\nCAP_EXPERTISE = 781\n", U8("ERROR : CAP_EXPERTISE 잘못된 구문 설정입니다.\n"),
+       U8("        setting/advanced.txt 2번째 줄: \"CAP_EXPERTISE = 781\"\n")},
+      {"negative change limit", "MAX_CHANGES = -1\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"MAX_CHANGES = -1\" / 0 이상의 정수\n")},
+      {"fractional change limit", "MAX_CHANGES = 2.5\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"MAX_CHANGES = 2.5\" / 0 이상의 정수\n")},
+      {"change limit in words", "MAX_CHANGES = two\n", U8("ERROR : MAX_CHANGES 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"MAX_CHANGES = two\" / 0 이상의 정수\n")},
+      {"empty kept item", "KEEP_ITEMS = 머리,\n", U8("ERROR : KEEP_ITEMS 구문에 잘못된 값이 설정되어 있습니다.\n"),
+       U8("        setting/advanced.txt 1번째 줄: \"KEEP_ITEMS = 머리,\" / 쉼표로 나눈 아이템 이름표 (빈 이름표 없이)\n")},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -38,7 +50,8 @@ TEST(AdvancedModeTest, SettingsErrorsShowOneMessageAndFail) {
     if (!c.advanced.empty()) dir.Write("setting/advanced.txt", c.advanced);
     const ToolRun run = RunTool(dir.path());
     EXPECT_EQ(run.status, 255);
-    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\n") + c.message);
+    const std::string place = c.place.empty() ? LookedForLine(dir.path() / "setting/advanced.txt") : c.place;
+    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\n") + c.message + place);
   }
 }
 
@@ -112,8 +125,9 @@ TEST(AdvancedModeTest, WithoutTerminalsNoKeyIsRead) {
 }
 
 // On a terminal (a pseudo-terminal from script(1)) the run ends waiting
-// for one new key: keys typed before the wait do not answer it, and an
-// interrupt at the wait leaves the terminal as it was.
+// for one new key: keys typed before the wait do not answer it, no key
+// typed is echoed, and the run, ended by a key or an interrupt at the
+// wait, leaves the terminal as it was.
 TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
   const auto run = [](const std::string& keys, const std::string& after, bool settings = true) {
     TempDir dir;
@@ -131,17 +145,32 @@ TEST(AdvancedModeTest, KeyWaitsOnATerminal) {
     const size_t ms = out.find("ms ");
     return std::make_pair(out, ms == std::string::npos ? -1 : std::atoi(out.c_str() + ms + 3));
   };
+  // The runs at once, each on a terminal and in a folder of its own.
+  const auto start = [&run](const std::string& keys, const std::string& after, bool settings) {
+    return std::async(std::launch::async, run, keys, after, settings);
+  };
+  auto ahead_run = start("printf ab; sleep 2; printf c", "true", true);
+  auto error_run = start("printf ab; sleep 2; printf c", "true", false);
+  auto normal_run = start("sleep 2; printf '~'", "stty -a", true);
+  auto interrupted_run = start("sleep 2; printf '\\003'", "stty -a", true);
   // Typed ahead: "ab" at once, then nothing for two seconds, then "c": the
   // run (which takes some milliseconds) ends only with the "c".
-  const auto [ahead, ahead_ms] = run("printf ab; sleep 2; printf c", "true");
+  const auto [ahead, ahead_ms] = ahead_run.get();
   EXPECT_NE(ahead.find("status 0"), std::string::npos) << ahead;
   EXPECT_GE(ahead_ms, 1500) << ahead;
   // The same at an error's wait (no settings file), which then ends the run.
-  const auto [error, error_ms] = run("printf ab; sleep 2; printf c", "true", false);
+  const auto [error, error_ms] = error_run.get();
   EXPECT_NE(error.find("status 255"), std::string::npos) << error;
   EXPECT_GE(error_ms, 1500) << error;
+  // A key at the final wait, after a normal run: not echoed during the run,
+  // echo and line editing back on after it.
+  const auto [normal, normal_ms] = normal_run.get();
+  EXPECT_NE(normal.find("status 0"), std::string::npos) << normal;
+  EXPECT_EQ(normal.substr(0, normal.find("status 0")).find('~'), std::string::npos) << normal;
+  EXPECT_NE(normal.find(" icanon"), std::string::npos) << normal;
+  EXPECT_NE(normal.find(" echo "), std::string::npos) << normal;
   // Ctrl-C at the final wait: status 130, echo and line editing back on.
-  const auto [interrupted, unused_ms] = run("sleep 2; printf '\\003'", "stty -a");
+  const auto [interrupted, unused_ms] = interrupted_run.get();
   EXPECT_NE(interrupted.find("status 130"), std::string::npos) << interrupted;
   EXPECT_NE(interrupted.find(" icanon"), std::string::npos) << interrupted;
   EXPECT_NE(interrupted.find(" echo "), std::string::npos) << interrupted;
@@ -169,15 +198,15 @@ std::string LineAfter(const std::string& output, const std::string& prefix) {
   return output.substr(start + prefix.size(), end - start - prefix.size());
 }
 
-// USE_FULL_SEARCH = 1 searches every reforge: on this gear set a plan
-// better than the best of the pruned lists exists.
+// Every reforge is searched unless USE_FULL_SEARCH = 0 asks for the
+// pruned lists: on this gear set a plan better than their best exists.
 TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
   const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
   const struct {
     std::string key;
     std::string count, result;
   } cases[] = {
-      {"", "94478400", "7642.21 ( "},
+      {"", "51185893014090757", "7648.47 ( "},
       {"USE_FULL_SEARCH = 0\n", "94478400", "7642.21 ( "},
       {"USE_FULL_SEARCH = 1\n", "51185893014090757", "7648.47 ( "},
   };
@@ -190,6 +219,38 @@ TEST(AdvancedModeTest, FullSearchFindsThePlanThePrunedListsMiss) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), c.count);
     EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, c.result.size()), c.result);
+  }
+}
+
+// KEEP_ITEMS leaves those items as they are worn: here the legs keep crit
+// -> hit and the ranged weapon crit -> expertise, which the best plan
+// would change; the rest is searched as before (the same plan as that of
+// the file without those two items). A label that is no item's stops
+// the run before any search.
+TEST(AdvancedModeTest, KeptItemsKeepWhatTheyWear) {
+  const std::string advanced = ReadFile(std::filesystem::path(REFORGE_E2E_DATA) / "subtlety_phase1/setting/advanced.txt");
+  const std::string plan = U8(
+      "머리      적중 -> 가속\n목        치명 -> 숙련\n어깨      치명 -> 숙련\n등        치명 -> 숙련\n"
+      "가슴      재연마 안함\n손목      특화 -> 가속\n손        적중 -> 숙련\n허리      특화 -> 가속\n"
+      "다리      치명 -> 적중\n발        특화 -> 숙련\n반지1     치명 -> 숙련\n반지2     적중 -> 가속\n"
+      "주무기    특화 -> 가속\n보조무기  치명 -> 숙련\n원거리    치명 -> 숙련\n");
+  {
+    TempDir dir;
+    dir.Write("setting/advanced.txt", std::string("KEEP_ITEMS = 다리, 원거리\n") + advanced);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LineAfter(run.output, U8("재연마 경우의 수 : ")), "302875106592253");
+    const std::string result = U8("7633.79 ( 기존 7607.93 +25.86,");
+    EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, result.size()), result);
+    EXPECT_EQ(ReadToolFile(dir.path() / "output.txt").substr(0, plan.size()), plan);
+  }
+  {
+    TempDir dir;
+    dir.Write("setting/advanced.txt", std::string("KEEP_ITEMS = 다리, 장신구, 원거리,목\n") + advanced);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 255);
+    EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : KEEP_ITEMS의 장신구: 그런 아이템이 없습니다.\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
   }
 }
 
@@ -217,7 +278,8 @@ TEST(AdvancedModeTest, FullSearchKeyTakesABool) {
   dir.Write("setting/advanced.txt", "USE_FULL_SEARCH = 2\nCAP_EXP = 781\n");
   const ToolRun run = RunTool(dir.path());
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : USE_FULL_SEARCH 구문에 잘못된 값이 설정되어 있습니다.\n"));
+  EXPECT_EQ(run.output, U8("Tamsel의 도적 재연마 계산기 v0.8\nERROR : USE_FULL_SEARCH 구문에 잘못된 값이 설정되어 있습니다.\n"
+                           "        setting/advanced.txt 1번째 줄: \"USE_FULL_SEARCH = 2\" / 0 또는 1\n"));
 }
 
 // Files as an attacker or an accident leaves them. Each ends at once with
@@ -322,6 +384,7 @@ TEST(AdvancedModeTest, CommandLine) {
       {"work", 0, U8("Tamsel의 도적 재연마 계산기 v0.8\n")},
       {"no-such-folder", 2, U8("no-such-folder: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
       {"--frobnicate", 2, U8("--frobnicate: 그런 폴더가 없습니다. (reforge --help: 사용법)\n")},
+      {"work/setting/advanced.txt", 2, U8("work/setting/advanced.txt: 폴더가 아니라 파일입니다. (reforge --help: 사용법)\n")},
       {"work work", 2, U8("인수가 너무 많습니다. (reforge --help: 사용법)\n")},
   };
   for (const auto& c : cases) {
@@ -378,17 +441,18 @@ TEST(AdvancedModeTest, TerminalConventions) {
     EXPECT_NE(output.find(U8("최대 EP : 10968.66")), std::string::npos) << output;
   }
 }
+#endif
 
-// The processors the run may use, as taskset leaves them.
+// The processors the run may use, as taskset leaves them (wine hands the
+// affinity on to the Windows process).
 TEST(AdvancedModeTest, ProcessorCountFollowsTheAffinity) {
   TempDir dir;
   CopyGearSet(dir.path(), "assassination_phase4");
   const std::string command = "cd '" + dir.path().string() + "' && taskset -c 0 " REFORGE_TOOL_COMMAND
                               " </dev/null >out 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_NE(ReadFile(dir.path() / "out").find(U8("프로세서(CPU)의 개수 : 1 / ")), std::string::npos);
+  EXPECT_NE(ToolText(ReadFile(dir.path() / "out")).find(U8("프로세서(CPU)의 개수 : 1 / ")), std::string::npos);
 }
-#endif
 
 // The same settings file as editors save it gives the same plan.
 TEST(AdvancedModeTest, SettingsFileEncodings) {
@@ -430,7 +494,7 @@ TEST(AdvancedModeTest, UnwritableOutputFileFailsAfterTheSearch) {
   const std::string tail = U8("ERROR : output.txt 쓰기 실패\n");
   ASSERT_GE(run.output.size(), tail.size());
   EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
-  EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 2359296\n")), std::string::npos);
+  EXPECT_NE(run.output.find(U8("재연마 경우의 수 : 77536027287616768\n")), std::string::npos);
   // The plan and the result line are still shown, before the failure.
   EXPECT_NE(run.output.find(U8("최대 EP : 10968.66 (")), std::string::npos) << run.output;
   EXPECT_NE(run.output.find(U8("머리      ")), std::string::npos) << run.output;

@@ -29,6 +29,26 @@ inline std::string ToolText(const std::string& bytes) {
 // A file the tool wrote (output.txt), as ToolText.
 inline std::string ReadToolFile(const std::filesystem::path& file) { return ToolText(ReadFile(file)); }
 
+// A path under a test's folder as the tool names it: the Windows build
+// under wine sees the Linux root as drive Z:.
+inline std::string ToolPath(const std::filesystem::path& path) {
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+  std::string text = "Z:" + path.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+#else
+  return path.string();
+#endif
+}
+
+// The line under "<file> 파일을 열 수 없습니다.": where the file was
+// looked for.
+inline std::string LookedForLine(const std::filesystem::path& file) {
+  return "        \xEC\xB0\xBE\xEC\x9D\x80 \xEA\xB3\xB3: " + ToolPath(file) + "\n";  // "찾은 곳: "
+}
+
 struct ToolRun {
   int status = -1;  // the exit status as a shell sees it
   std::string output;
@@ -45,6 +65,23 @@ inline ToolRun RunTool(const std::filesystem::path& folder, const std::string& p
   const int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.output = ToolText(ReadFile(output));
+  std::filesystem::remove(output);
+  return run;
+}
+
+// As RunTool, with `environment` (assignments as env(1) takes them) for the
+// tool and `arguments` (words for sh) on its command line.
+inline ToolRun RunToolWith(const std::filesystem::path& folder, const std::string& environment,
+                           const std::string& arguments = "") {
+  const std::filesystem::path output = folder / ".stdout";
+  const std::string command = "cd '" + folder.string() + "' && env " + environment +
+                              " timeout 300 " REFORGE_TOOL_COMMAND " " + arguments + " </dev/null >'" +
+                              output.string() + "' 2>&1";
+  const int raw = std::system(command.c_str());
+  ToolRun run;
+  // A shell that handed its process on to the tool dies of the tool's signal.
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
   run.output = ToolText(ReadFile(output));
   std::filesystem::remove(output);
   return run;

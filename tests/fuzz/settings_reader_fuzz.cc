@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.GetInt("A");
     reader.GetUint("B");
     reader.GetFloat("C");
+    reader.GetList("D");
     reader.SetBlockKey("GEAR_TYPE");
     for (int block = 0; block < 64 && reader.FindValue("GEAR_TYPE"); ++block) reader.GetFloat("STAT_HIT");
     reader.SetBlockKey("");
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     character.ratings = settings->ratings;
     character.items = settings->items;
     const std::optional<SearchSpace> space =
-        PrepareSearch(character, settings->weights, settings->use_full_search, reporter);
+        PrepareSearch(character, settings->weights, settings->use_full_search, reporter, settings->keep_items);
     if (space && space->count <= 4096) {
       // Every index from the worn reforges on, and the search on one
       // worker: it must end with the record that every index gave.

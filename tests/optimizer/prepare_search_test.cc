@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "optimizer/search.h"
 #include "support/recording_reporter.h"
 #include "support/search_fixture.h"
 
@@ -166,6 +167,78 @@ TEST_F(PrepareSearchTest, BaseRatingsLeaveOutTheItemsAsWorn) {
   EXPECT_EQ(_space->worn.hit, 500.0f);
   EXPECT_EQ(_space->worn.exp, 200.0f);
   EXPECT_EQ(_space->worn_codes[0], 2u);  // position 0 into expertise, slot 1
+}
+
+// A kept item offers only what it wears, reforged or not, in both kinds of
+// lists, even where its pruned list leaves the worn reforge out; every
+// item of a kept label is kept.
+TEST_F(PrepareSearchTest, KeptItemsOfferTheirWornCodeAlone) {
+  UseExampleWeights();
+  _character.items = {MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}}),
+                      MakeItem({{STAT_CRI, 200}, {STAT_SPI, 150}}, Reforge{STAT_SPI, STAT_DOD}),
+                      MakeItem({{STAT_CRI, 150}, {STAT_HAS, 200}})};
+  _character.items[0].label = "머리";
+  _character.items[1].label = "반지";
+  _character.items[2].label = "반지";
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    _space = PrepareSearch(_character, _weights, full, _reporter, {"반지"});
+    ASSERT_TRUE(_space);
+    EXPECT_GT(Codes(0).size(), 1u);
+    // Spirit is entry 1, dodge slot 6: code 8 + 6 + 1.
+    EXPECT_EQ(Codes(1), (std::vector<uint32_t>{15}));
+    EXPECT_EQ(Codes(2), (std::vector<uint32_t>{0}));
+    EXPECT_EQ(_space->count, Codes(0).size());
+    EXPECT_EQ(_space->worn_codes[1], 15u);
+  }
+  EXPECT_TRUE(_reporter.errors.empty());
+}
+
+// The search over such a space leaves the kept items as they are worn,
+// where it would change them otherwise, and finds what every index
+// offered in order finds.
+TEST_F(PrepareSearchTest, SearchLeavesKeptItemsAsWorn) {
+  UseExampleWeights();
+  _character.items = {MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}}, Reforge{STAT_HAS, STAT_SPI}),
+                      MakeItem({{STAT_CRI, 300}, {STAT_MAS, 100}}, Reforge{STAT_MAS, STAT_DOD}),
+                      MakeItem({{STAT_CRI, 250}, {STAT_MAS, 90}}),
+                      MakeItem({{STAT_HAS, 120}, {STAT_EXP, 80}}, Reforge{STAT_EXP, STAT_PAR})};
+  const char* const labels[] = {"머리", "목", "어깨", "등"};
+  for (size_t i = 0; i < 4; ++i) _character.items[i].label = labels[i];
+  const std::vector<std::string> kept = {"목", "머리", "등"};
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    SearchOptions options;
+    options.threads = 2;
+    const std::optional<SearchSpace> free = PrepareSearch(_character, _weights, full, _reporter);
+    ASSERT_TRUE(free);
+    const std::optional<SearchResult> changed = Search(*free, options, _reporter);
+    ASSERT_TRUE(changed);
+    _space = PrepareSearch(_character, _weights, full, _reporter, kept);
+    ASSERT_TRUE(_space);
+    const std::optional<SearchResult> result = Search(*_space, options, _reporter);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->record, ReferenceSearch(*_space).Record());
+    for (const size_t i : {0u, 1u, 3u}) {
+      SCOPED_TRACE(labels[i]);
+      EXPECT_NE(changed->plan[i].reforge, _character.items[i].worn);
+      EXPECT_EQ(result->plan[i].reforge, _character.items[i].worn);
+      EXPECT_TRUE(result->plan[i].kept);
+    }
+    // The item left free is still searched.
+    EXPECT_EQ(result->plan[2].reforge, changed->plan[2].reforge);
+  }
+  EXPECT_TRUE(_reporter.errors.empty());
+}
+
+TEST_F(PrepareSearchTest, KeptLabelsThatNameNoItemStopTheLoad) {
+  UseExampleWeights();
+  _character.items = {MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}})};
+  _character.items[0].label = "머리";
+  EXPECT_FALSE(PrepareSearch(_character, _weights, true, _reporter, {"머리 ", "목", "머리", "반지"}));
+  EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"KEEP_ITEMS의 머리 : 그런 아이템이 없습니다.",
+                                                        "KEEP_ITEMS의 목: 그런 아이템이 없습니다.",
+                                                        "KEEP_ITEMS의 반지: 그런 아이템이 없습니다."}));
 }
 
 TEST_F(PrepareSearchTest, FullSearchOffersEveryReforgeOfEveryItem) {

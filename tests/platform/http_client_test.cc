@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "support/stand_in_armory.h"
 
 namespace {
@@ -43,10 +46,42 @@ TEST_F(HttpClientTest, PagesOnOneConnection) {
   EXPECT_EQ(_armory.Connections(), 1);
 }
 
-TEST_F(HttpClientTest, ErrorStatusStillGivesThePage) {
+// Any status but 200 fails the request, with the status and the body,
+// which may say why (the stand-in's own 404 page, here for "/missing").
+TEST_F(HttpClientTest, ErrorStatusFailsAndStillGivesThePage) {
+  const struct {
+    int status;
+    const char* body;
+  } cases[] = {
+      {404, "404 Not Found"}, {500, "server error"}, {407, "proxy wants a password"}, {201, "created"}, {204, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    if (c.status != 404) _armory.Serve("/missing", {c.status, c.body, StandInArmory::COMPLETE});
+    std::u16string page;
+    int32_t status = 0;
+    EXPECT_FALSE(_client.GetPage("/missing", page, status));
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(page.find(platform::Utf8ToUtf16(c.body)), std::u16string::npos);
+  }
+}
+
+// A body that ends before its length, or chunks that break their framing,
+// are no page; the status that came with them is not the reason.
+TEST_F(HttpClientTest, BrokenBodiesFail) {
+  const std::string body(5000, 'p');
+  for (const StandInArmory::Behaviour behaviour : {StandInArmory::SHORT_BODY, StandInArmory::BAD_CHUNK}) {
+    SCOPED_TRACE(behaviour);
+    _armory.Serve("/broken", {200, body, behaviour});
+    std::u16string page;
+    int32_t status = -1;
+    EXPECT_FALSE(_client.GetPage("/broken", page, status));
+    EXPECT_EQ(status, 0);
+  }
+  // The same bodies whole are pages.
+  _armory.Serve("/whole", {200, body, StandInArmory::COMPLETE});
   std::u16string page;
-  ASSERT_TRUE(_client.GetPage("/missing", page));
-  EXPECT_NE(page.find(u"404 Not Found"), std::u16string::npos);
+  EXPECT_TRUE(_client.GetPage("/whole", page));
+  EXPECT_EQ(page.size(), body.size());
 }
 
 TEST_F(HttpClientTest, BodyIsCutAtTheLimitAndAtNul) {
@@ -71,9 +106,13 @@ TEST_F(HttpClientTest, BodyIsCutAtTheLimitAndAtNul) {
 }
 
 TEST_F(HttpClientTest, PathsCannotLeaveTheHostOrTheRequestLine) {
+  // Both are answered with the stand-in's 404 page: they reached it.
   std::u16string page;
-  ASSERT_TRUE(_client.GetPage("/wow/a b\r\nHost: other\x7f", page));
-  ASSERT_TRUE(_client.GetPage("//other.example/x", page));
+  int32_t status = 0;
+  EXPECT_FALSE(_client.GetPage("/wow/a b\r\nHost: other\x7f", page, status));
+  EXPECT_EQ(status, 404);
+  EXPECT_FALSE(_client.GetPage("//other.example/x", page, status));
+  EXPECT_EQ(status, 404);
   const std::vector<std::string> requests = _armory.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0], "/wow/a%20b%0D%0AHost:%20other%7F");
@@ -106,6 +145,8 @@ TEST_F(HttpClientTest, RedirectsStayOnTheArmoryHost) {
   _armory.Serve("/other-port", redirect("http://armory.korea.example:22/page"));
   _armory.Serve("/user", redirect("http://armory.korea.example@evil.example.net/page"));
   _armory.Serve("/ftp", redirect("ftp://armory.korea.example/page"));
+  _armory.Serve("/multiple-choices", StandInArmory::Page{300, "/page", StandInArmory::REDIRECT});
+  _armory.Serve("/scheme-relative", redirect("//evil.example.net/page"));
   _armory.Serve("/loop", redirect("/loop"));
   for (int k = 1; k <= 5; ++k) {
     _armory.Serve("/chain" + std::to_string(k), redirect(k == 5 ? "/page" : "/chain" + std::to_string(k + 1)));
@@ -117,7 +158,7 @@ TEST_F(HttpClientTest, RedirectsStayOnTheArmoryHost) {
   } cases[] = {
       {"/same", true, 2},      {"/same-port", true, 2},  {"/relative", true, 2}, {"/chain1", true, 6},
       {"/other-host", false, 1}, {"/other-port", false, 1}, {"/user", false, 1},    {"/ftp", false, 1},
-      {"/loop", false, 6},
+      {"/loop", false, 6},       {"/multiple-choices", true, 2}, {"/scheme-relative", false, 1},
   };
   size_t seen = 0;
   for (const auto& c : cases) {
@@ -134,6 +175,46 @@ TEST_F(HttpClientTest, RedirectsStayOnTheArmoryHost) {
   for (const std::string& host : _armory.Hosts()) EXPECT_EQ(host, "armory.korea.example");
 }
 
+// The rule itself, also for what the stand-in cannot serve (https): the
+// host in any case on either side, a default port only for its scheme, a
+// location of "//" naming a host of its own.
+TEST(AcceptRedirectTest, SameHostOnItsDefaultPortsOnly) {
+  const struct {
+    const char* location;
+    const char* host;
+    bool secure_now;
+    bool ok;
+    bool secure;
+    const char* path;
+  } cases[] = {
+      {"/next", "armory.korea.example", true, true, true, "/next"},
+      {"/next", "armory.korea.example", false, true, false, "/next"},
+      {"https://armory.korea.example/p", "armory.korea.example", false, true, true, "/p"},
+      {"https://armory.korea.example:443/p", "armory.korea.example", false, true, true, "/p"},
+      {"http://armory.korea.example:80/p", "armory.korea.example", true, true, false, "/p"},
+      {"https://armory.korea.example:80/p", "armory.korea.example", false, false, false, ""},
+      {"http://armory.korea.example:443/p", "armory.korea.example", false, false, false, ""},
+      {"http://armory.korea.example/p", "Armory.KOREA.example", false, true, false, "/p"},
+      {"http://ARMORY.korea.example/p", "armory.Korea.example", false, true, false, "/p"},
+      {"http://armory.korea.example", "armory.korea.example", false, true, false, "/"},
+      {"http://armory.korea.example?q=1", "armory.korea.example", false, true, false, "/?q=1"},
+      {"//armory.korea.example/p", "armory.korea.example", false, false, false, ""},
+      {"//evil.example.net/p", "armory.korea.example", false, false, false, ""},
+      {"http://armory.korea.example.evil.example.net/p", "armory.korea.example", false, false, false, ""},
+      {"http://armory.korea.exampl/p", "armory.korea.example", false, false, false, ""},
+      {"", "armory.korea.example", false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.location) + " from " + c.host);
+    platform::RedirectTarget target;
+    ASSERT_EQ(platform::AcceptRedirect(c.location, c.host, c.secure_now, target), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(target.secure, c.secure);
+      EXPECT_EQ(target.path, c.path);
+    }
+  }
+}
+
 // Whatever the server does, a page ends: at the body cut, or failed.
 TEST_F(HttpClientTest, EndlessBodiesAreCut) {
   _armory.Serve("/chunks", {200, "", StandInArmory::ENDLESS_CHUNKS});
@@ -148,25 +229,47 @@ TEST_F(HttpClientTest, EndlessBodiesAreCut) {
   }
 }
 
-// A server that keeps sending, too slowly to end: only the limit for a
-// whole page (30 s) ends the request. Slow; a test program of its own.
+// A server that keeps sending, too slowly to end, and redirects that each
+// take seven seconds: only the limit for a whole page (30 s, counted from
+// the first request of a chain) ends the request. Slow; a test program of
+// its own, the cases at once, each on a client of its own.
 TEST_F(HttpClientTest, SlowPagesEndAtTheirTimeLimit) {
   _armory.Serve("/slow-body", {200, std::string(400, 'b'), StandInArmory::SLOW_BODY});
   _armory.Serve("/slow-head", {200, "", StandInArmory::TRICKLING_HEADS});
+  // Five redirects of seven seconds each, then the page: each step is
+  // well within the receive time-out, the chain is not.
+  for (int k = 1; k <= 5; ++k) {
+    const std::string next = k == 5 ? "/page" : "/slow-chain" + std::to_string(k + 1);
+    _armory.Serve("/slow-chain" + std::to_string(k), {302, next, StandInArmory::SLOW_REDIRECT});
+  }
+  _armory.Serve("/page", {200, "the page", StandInArmory::COMPLETE});
   // The body arrives at two bytes a second and would take 200 s: it ends
-  // at the limit. Headers that trickle may also be refused sooner.
-  const struct {
+  // at the limit, and so does the chain (35 s). Headers that trickle may
+  // also be refused sooner.
+  struct Case {
     const char* path;
-    double at_least;
-  } cases[] = {{"/slow-body", 29.0}, {"/slow-head", 0.0}};
-  for (const auto& c : cases) {
+    double at_least, below;
+    bool ok = true;
+    double seconds = 0;
+  };
+  Case cases[] = {{"/slow-body", 29.0, 40.0}, {"/slow-head", 0.0, 40.0}, {"/slow-chain1", 29.0, 33.0}};
+  std::vector<std::thread> runs;
+  for (Case& c : cases) {
+    runs.emplace_back([&c] {
+      platform::HttpClient client;
+      if (!client.Connect("armory.korea.example", 80)) return;
+      const uint32_t start = platform::MillisecondClock();
+      std::u16string page;
+      c.ok = client.GetPage(c.path, page);
+      c.seconds = (platform::MillisecondClock() - start) / 1000.0;
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const uint32_t start = platform::MillisecondClock();
-    std::u16string page;
-    EXPECT_FALSE(_client.GetPage(c.path, page));
-    const double seconds = (platform::MillisecondClock() - start) / 1000.0;
-    EXPECT_GE(seconds, c.at_least);
-    EXPECT_LT(seconds, 40.0);
+    EXPECT_FALSE(c.ok);
+    EXPECT_GE(c.seconds, c.at_least);
+    EXPECT_LT(c.seconds, c.below);
   }
 }
 

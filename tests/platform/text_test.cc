@@ -47,6 +47,9 @@ TEST(TextTest, WithoutControlsKeepsLineFeedsAndEveryCp949Character) {
 TEST(TextTest, Utf8ToUtf16MarksMalformedSequences) {
   EXPECT_EQ(platform::Utf8ToUtf16(U8("한 \U0001F600")), u"한 \U0001F600");
   EXPECT_EQ(platform::Utf8ToUtf16("a\xff" "b"), u"a\uFFFDb");
+  // The shortest form only: U+0080 in three bytes is three bad bytes.
+  EXPECT_EQ(platform::Utf8ToUtf16("a\xE0\x82\x80" "b"), u"a\uFFFD\uFFFD\uFFFDb");
+  EXPECT_EQ(platform::Utf8ToUtf16("\xE0\xA0\x80\xDF\xBF"), u"\u0800\u07FF");
 }
 
 }  // namespace

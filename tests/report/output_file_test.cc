@@ -16,7 +16,7 @@ TEST_F(OutputFileTest, LabelsLoseTheirControlCharacters) {
   TempDir dir;
   _items[0].label = "\x1b]0;x\x07머리";
   const std::string file = (dir.path() / "output.txt").string();
-  ASSERT_TRUE(WriteOutputFile(file, Lines(), _reporter));
+  ASSERT_TRUE(WriteOutputFile(file, PlanText(Lines()), _reporter));
   EXPECT_EQ(ReadFile(file).find('\x1b'), std::string::npos);
   EXPECT_NE(ReadFile(file).find(platform::ToFileText("]0;x머리")), std::string::npos);
 }
@@ -25,16 +25,18 @@ TEST_F(OutputFileTest, WritingReplacesTheFile) {
   TempDir dir;
   const std::string file = (dir.path() / "output.txt").string();
   dir.Write("output.txt", "old contents that are longer than the new plan, line 1\nline 2\nline 3\nline 4\n");
-  ASSERT_TRUE(WriteOutputFile(file, Lines(), _reporter));
-  ASSERT_TRUE(WriteOutputFile(file, Lines(), _reporter));
-  std::string expected;
-  for (const char c : platform::ToFileText(kPlanText)) {
+  ASSERT_TRUE(WriteOutputFile(file, PlanText(Lines()), _reporter));
+  ASSERT_TRUE(WriteOutputFile(file, PlanText(Lines()), _reporter));
 #if defined(_WIN32)
-    // Written in text mode: the platform's line ends.
+  // CP949 with the platform's line ends.
+  std::string expected;
+  for (const char c : std::string(kPlanText)) {
     if (c == '\n') expected += '\r';
-#endif
     expected += c;
   }
+#else
+  const std::string expected = platform::Cp949ToUtf8(kPlanText);
+#endif
   EXPECT_EQ(ReadFile(file), expected);
   EXPECT_TRUE(_reporter.errors.empty());
 }
@@ -55,7 +57,7 @@ TEST_F(OutputFileTest, WriteFailures) {
     if (name == "/dev/full" && !std::filesystem::exists(name)) continue;
 #endif
     RecordingReporter reporter;
-    EXPECT_FALSE(WriteOutputFile(name, Lines(), reporter));
+    EXPECT_FALSE(WriteOutputFile(name, PlanText(Lines()), reporter));
     EXPECT_EQ(reporter.errors, (std::vector<std::string>{name + " 쓰기 실패"}));
   }
 }

@@ -48,6 +48,11 @@ TEST(ReadCacheTest, ItemLimit) {
   const std::string many = dir.Write("many.txt", CacheBlocks(kMaxCachedItems + 1));
   EXPECT_FALSE(ReadCache(many, reporter));
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{*SettingProblemMessage(SettingProblem::kTooManyItems, many)}));
+  // Under it: the first block beyond the limit.
+  ASSERT_EQ(reporter.error_places.size(), 1u);
+  EXPECT_NE(reporter.error_places[0].find(" / 아이템은 10000개까지 읽습니다"), std::string::npos) << reporter.error_places[0];
+  EXPECT_EQ(reporter.error_places[0].rfind(many + " ", 0), 0u) << reporter.error_places[0];
+  EXPECT_NE(reporter.error_places[0].find("\"ITEM_ID = 10001\""), std::string::npos) << reporter.error_places[0];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/console_reporter.h"
 #include "support/recording_console.h"
 #include "support/recording_reporter.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST(SettingProblemTest, MessagesByKind) {
       ConsoleReporter(console).Error(*message);
     }
     EXPECT_EQ(console.Text(), c.shown);
-    EXPECT_EQ(std::count(console.events.begin(), console.events.end(), "key"), c.shown.empty() ? 0 : 1);
+    // An error does not wait: the run's end does.
+    EXPECT_EQ(std::count(console.events.begin(), console.events.end(), "key"), 0);
   }
 }
 
@@ -54,6 +56,40 @@ TEST(SettingProblemTest, ReportsShownKindsAsOneError) {
     EXPECT_TRUE(reporter.warnings.empty());
     EXPECT_TRUE(reporter.infos.empty());
   }
+}
+
+TEST(SettingProblemTest, PlaceLines) {
+  EXPECT_EQ(SettingPlaceText({"f.txt", 3, "A = 1", "hint"}), "f.txt 3번째 줄: \"A = 1\" / hint");
+  EXPECT_EQ(SettingPlaceText({"f.txt", 3, "A = 1", ""}), "f.txt 3번째 줄: \"A = 1\"");
+  EXPECT_EQ(SettingPlaceText({"f.txt", 0, "", "hint"}), "f.txt / hint");
+  RecordingReporter reporter;
+  ReportSettingProblem(reporter, SettingProblem::kBadValue, "A", {"f.txt", 3, "A = x", "숫자"});
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{"A 구문에 잘못된 값이 설정되어 있습니다."}));
+  EXPECT_EQ(reporter.error_places, (std::vector<std::string>{"f.txt 3번째 줄: \"A = x\" / 숫자"}));
+}
+
+// A file that cannot be opened: where it was looked for, from the working
+// folder; started inside setting/, the folder above is meant.
+TEST(SettingProblemTest, MissingFilesSayWhereTheyWereLookedFor) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "setting");
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside setting/" : "in the working folder");
+    const std::filesystem::path folder = inside ? dir.path() / "setting" : dir.path();
+    std::filesystem::current_path(folder);
+    RecordingReporter reporter;
+    ReportSettingProblem(reporter, SettingProblem::kOpen, "setting/advanced.txt");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(reporter.errors, (std::vector<std::string>{"setting/advanced.txt 파일을 열 수 없습니다."}));
+    const std::string looked = "찾은 곳: " + (folder / "setting/advanced.txt").make_preferred().string();
+    EXPECT_EQ(reporter.error_places,
+              (std::vector<std::string>{inside ? looked + " / setting 폴더 안에서 실행했습니다. 그 위의 작업 폴더에서 실행해 주세요"
+                                               : looked}));
+  }
+  RecordingReporter reporter;
+  ReportSettingProblem(reporter, SettingProblem::kTooLarge, "f.txt");
+  EXPECT_EQ(reporter.error_places, (std::vector<std::string>{"f.txt / 16 MiB까지 읽습니다"}));
 }
 
 }  // namespace

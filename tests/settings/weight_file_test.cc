@@ -29,6 +29,7 @@ TEST(ReadWeightSetsTest, NamedSetsWithZeroForMissingWeights) {
   EXPECT_EQ((*sets)["SUBTLETY"], (Weights{0, 0, 0, 0, 1.1f, 0, 0, 0, 0, 0}));  // the later one
   EXPECT_EQ((*sets)["combat"][WEIGHT_PAR], 5.0f);
   EXPECT_TRUE(reporter.errors.empty());
+  EXPECT_TRUE(reporter.warnings.empty());
 
   EXPECT_FALSE(ReadWeightSets(dir.Write("loose.txt", "STAT_WEIGHT_HAS = 1\n"), reporter));
   EXPECT_EQ(reporter.errors.back(), Message(SettingProblem::kUnexpectedKey, "STAT_WEIGHT_HAS"));
@@ -67,6 +68,25 @@ TEST(ReadWeightSetsTest, SetLimit) {
   const std::string many = dir.Write("many.txt", text + "STAT_WEIGHT_TYPE = T0\n");
   EXPECT_FALSE(ReadWeightSets(many, reporter));
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{Message(SettingProblem::kTooManyWeightSets, many)}));
+  // Under it: the first block beyond the limit, the 1001st line.
+  EXPECT_EQ(reporter.error_places,
+            (std::vector<std::string>{many + " 1001번째 줄: \"STAT_WEIGHT_TYPE = T0\" / 가중치 설정은 1000개까지 읽습니다"}));
+}
+
+// A set whose weights are all 0 makes every reforge worth the same: read,
+// and warned of at its block line.
+TEST(ReadWeightSetsTest, ASetOfZerosIsWarnedOf) {
+  TempDir dir;
+  RecordingReporter reporter;
+  const std::string file = dir.Write("ep.txt",
+                                     "STAT_WEIGHT_TYPE = COMBAT\nSTAT_WEIGHT_HAS = 1\n"
+                                     "STAT_WEIGHT_TYPE = SUBTLETY\nSTAT_WEIGHT_HAS = 0\n");
+  const std::optional<WeightSets> sets = ReadWeightSets(file, reporter);
+  ASSERT_TRUE(sets);
+  EXPECT_EQ(sets->size(), 2u);
+  EXPECT_EQ(reporter.warnings, (std::vector<std::string>{"SUBTLETY 가중치가 모두 0입니다. 이 특성에서는 어느 재연마나 EP가 같습니다."}));
+  EXPECT_EQ(reporter.warning_places,
+            (std::vector<std::string>{file + " 3번째 줄: \"STAT_WEIGHT_TYPE = SUBTLETY\" / STAT_WEIGHT_... 줄에 가중치를 적어 주세요"}));
 }
 
 }  // namespace

@@ -4,6 +4,12 @@
 
 namespace {
 
+std::vector<std::string> Messages(const ResolvedItem& resolved) {
+  std::vector<std::string> messages;
+  for (const WornReforgeProblem& problem : resolved.problems) messages.push_back(problem.message);
+  return messages;
+}
+
 TEST(WornReforgeTest, ByValue) {
   const ResolvedItem resolved = ResolveWornReforge("item", {{STAT_CRI, 40}, {STAT_HAS, 60}}, {.by_value = true});
   const Item& item = resolved.item;
@@ -17,7 +23,7 @@ TEST(WornReforgeTest, ByValue) {
   const std::array<float, kStatCount> worn = ReforgedStats(item.stats, item.worn);
   EXPECT_EQ(worn[STAT_HAS], 60.0f);
   EXPECT_EQ(worn[STAT_CRI], 40.0f);
-  EXPECT_TRUE(resolved.problems.empty());
+  EXPECT_TRUE(Messages(resolved).empty());
 }
 
 TEST(WornReforgeTest, ByValueTakesTheFirstPairThatFits) {
@@ -43,7 +49,7 @@ TEST(WornReforgeTest, ByPosition) {
   EXPECT_EQ(item.stats[1].type, STAT_HAS);
   EXPECT_EQ(item.stats[1].value, 100.0f);
   EXPECT_EQ(item.label, "item");
-  EXPECT_TRUE(resolved.problems.empty());
+  EXPECT_TRUE(Messages(resolved).empty());
 }
 
 struct ProblemCase {
@@ -69,12 +75,80 @@ TEST(WornReforgeTest, UnusableWornReforgesGiveProblemsAndStayUnreforged) {
   for (const ProblemCase& c : cases) {
     SCOPED_TRACE(c.name);
     const ResolvedItem resolved = ResolveWornReforge("허리", {{STAT_CRI, 50}, {STAT_HAS, 60}}, c.lines);
-    EXPECT_EQ(resolved.problems, c.problems);
+    EXPECT_EQ(Messages(resolved), c.problems);
     EXPECT_FALSE(resolved.item.worn);
     ASSERT_EQ(resolved.item.stats.size(), 2u);
     EXPECT_EQ(resolved.item.stats[0].value, 50.0f);
     EXPECT_EQ(resolved.item.stats[1].value, 60.0f);
     EXPECT_EQ(resolved.item.label, "허리");
+  }
+}
+
+// REFORGE_FROM / REFORGE_TO name the stats: exact where the amounts fit
+// several pairs (crit 60, haste 60, mastery 40 fits crit and haste alike).
+TEST(WornReforgeTest, ByStatResolvesWhatTheAmountsLeaveOpen) {
+  const std::vector<StatValue> stats = {{STAT_CRI, 60}, {STAT_HAS, 60}, {STAT_MAS, 40}};
+  const ResolvedItem guessed = ResolveWornReforge("item", stats, {.by_value = true});
+  ASSERT_TRUE(guessed.item.worn);
+  EXPECT_EQ(*guessed.item.worn, (Reforge{STAT_CRI, STAT_MAS}));
+  WornReforgeLines lines;
+  lines.from = "STAT_HAS";
+  lines.to = "STAT_MAS";
+  const ResolvedItem named = ResolveWornReforge("item", stats, lines);
+  EXPECT_TRUE(named.problems.empty());
+  ASSERT_TRUE(named.item.worn);
+  EXPECT_EQ(*named.item.worn, (Reforge{STAT_HAS, STAT_MAS}));
+  ASSERT_EQ(named.item.stats.size(), 2u);
+  EXPECT_EQ(named.item.stats[0].value, 60.0f);
+  EXPECT_EQ(named.item.stats[1].type, STAT_HAS);
+  EXPECT_EQ(named.item.stats[1].value, 100.0f);
+}
+
+struct ByStatCase {
+  const char* name;
+  bool by_value;
+  int32_t source, target;
+  std::string from, to;
+  // Each problem's message and the line it is about.
+  std::vector<std::pair<std::string, WornReforgeLine>> problems;
+};
+
+TEST(WornReforgeTest, ByStatProblemsNameTheirLine) {
+  const std::string source = "유효한 대상 스텟이 아닙니다. / type : 허리";
+  const std::string target = "유효한 목적 스텟이 아닙니다. / type : 허리";
+  const std::string twice = "재연마를 여러 방법으로 적었습니다. / type : 허리";
+  using L = WornReforgeLine;
+  const std::vector<ByStatCase> cases = {
+      {"from without to", false, -1, -1, "STAT_CRI", "", {{target, L::kFrom}}},
+      {"to without from", false, -1, -1, "", "STAT_HAS", {{source, L::kTo}}},
+      {"a stat the item lacks", false, -1, -1, "STAT_HIT", "STAT_HAS", {{source, L::kFrom}}},
+      {"no stat key", false, -1, -1, "STAT_CRI", "haste", {{target, L::kTo}}},
+      {"keys are case-sensitive", false, -1, -1, "stat_cri", "STAT_HAS", {{source, L::kFrom}}},
+      {"both unknown", false, -1, -1, "CRI", "HAS", {{source, L::kFrom}, {target, L::kTo}}},
+      {"the same stat", false, -1, -1, "STAT_CRI", "STAT_CRI", {{target, L::kTo}}},
+      {"beside REFORGE = 1", true, -1, -1, "STAT_CRI", "STAT_HAS", {{twice, L::kFrom}}},
+      {"beside a source position", false, 0, -1, "STAT_CRI", "STAT_HAS", {{twice, L::kFrom}}},
+      {"beside a target position", false, -1, 1, "", "STAT_HAS", {{twice, L::kTo}}},
+  };
+  for (const ByStatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WornReforgeLines lines;
+    lines.by_value = c.by_value;
+    lines.source = c.source;
+    lines.target = c.target;
+    lines.from = c.from;
+    lines.to = c.to;
+    // Amounts that REFORGE = 1 would resolve (haste 60 of 100, crit 40),
+    // so that only the declaration is at fault.
+    const ResolvedItem resolved = ResolveWornReforge("허리", {{STAT_CRI, 40}, {STAT_HAS, 60}}, lines);
+    std::vector<std::pair<std::string, WornReforgeLine>> problems;
+    for (const WornReforgeProblem& problem : resolved.problems) {
+      problems.emplace_back(problem.message, problem.line);
+      EXPECT_FALSE(problem.hint.empty());
+    }
+    EXPECT_EQ(problems, c.problems);
+    EXPECT_FALSE(resolved.item.worn);
+    EXPECT_EQ(resolved.item.stats.size(), 2u);
   }
 }
 

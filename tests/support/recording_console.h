@@ -40,6 +40,7 @@ class RecordingConsole : public platform::Console {
     events.push_back("key");
     return key_pressed;
   }
+  bool OwnsWindow() override { return false; }
 
   // What WaitKey answers: whether a key came.
   bool key_pressed = true;

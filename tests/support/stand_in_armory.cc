@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -50,6 +52,10 @@ struct StandInArmory::State {
   mutable std::mutex mutex;
   std::condition_variable stopped;
   std::map<std::string, Page> pages;
+  double hold_every_answer = 0;
+  std::map<std::string, double> holds;
+  int answering = 0;
+  int most_at_once = 0;
   std::vector<std::string> requests;
   std::vector<std::string> targets;
   std::vector<std::string> hosts;
@@ -60,6 +66,20 @@ struct StandInArmory::State {
 
 int StandInArmory::port() const { return _state->port; }
 int StandInArmory::Connections() const { return _state->connections; }
+
+int StandInArmory::MostAtOnce() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->most_at_once;
+}
+
+void StandInArmory::HoldAnswers(double seconds, const std::string& path) {
+  std::lock_guard lock(_state->mutex);
+  if (path.empty()) {
+    _state->hold_every_answer = seconds;
+  } else {
+    _state->holds[path] = seconds;
+  }
+}
 
 StandInArmory::StandInArmory() : _state(std::make_unique<State>()) {
   State& st = *_state;
@@ -141,6 +161,9 @@ bool StandInArmory::State::Pause(double seconds) {
 void StandInArmory::State::ServeHostile(int socket, const Page& page) {
   const std::string type = "Content-Type: text/html; charset=utf-8\r\n";
   switch (page.behaviour) {
+    case SLOW_REDIRECT:
+      if (!Pause(7.0)) return;
+      [[fallthrough]];
     case REDIRECT:
       SendAll(socket, "HTTP/1.1 " + std::to_string(page.status) + " Found\r\nLocation: " + page.body +
                           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -160,7 +183,10 @@ void StandInArmory::State::ServeHostile(int socket, const Page& page) {
       }
       return;
     case ENDLESS_CHUNKS: {
+      std::ostringstream size;
+      size << std::hex << page.body.size();
       if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Transfer-Encoding: chunked\r\n\r\n")) return;
+      if (!page.body.empty() && !SendAll(socket, size.str() + "\r\n" + page.body + "\r\n")) return;
       const std::string chunk = "1000\r\n" + std::string(4096, 'c') + "\r\n";
       while (!stopping && SendAll(socket, chunk)) {
       }
@@ -168,12 +194,24 @@ void StandInArmory::State::ServeHostile(int socket, const Page& page) {
     }
     case HUGE_BODY: {
       const size_t size = 100'000'000;
-      if (!SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n")) {
+      if (!SendAll(socket,
+                   "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(size) + "\r\n\r\n" + page.body)) {
         return;
       }
       const std::string block(1 << 16, 'h');
-      for (size_t sent = 0; sent < size && !stopping && SendAll(socket, block); sent += block.size()) {
+      for (size_t sent = page.body.size(); sent < size && !stopping && SendAll(socket, block); sent += block.size()) {
       }
+      return;
+    }
+    case SHORT_BODY:
+      SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Content-Length: " + std::to_string(page.body.size() + 100) +
+                          "\r\n\r\n" + page.body);
+      return;
+    case BAD_CHUNK: {
+      std::ostringstream size;
+      size << std::hex << page.body.size();
+      SendAll(socket, "HTTP/1.1 200 OK\r\n" + type + "Transfer-Encoding: chunked\r\n\r\n-5\r\nabcde\r\n" + size.str() +
+                          "\r\n" + page.body + "\r\n0\r\n\r\n");
       return;
     }
     default:
@@ -207,12 +245,25 @@ void StandInArmory::State::ServeConnection(int socket) {
     const size_t second_space = request_line.find(' ', first_space + 1);
     const std::string target = request_line.substr(first_space + 1, second_space - first_space - 1);
     const std::string path = PathOf(target);
+    double hold = 0;
     {
       std::lock_guard lock(mutex);
       requests.push_back(path);
       targets.push_back(target);
       hosts.push_back(host);
+      const auto held = holds.find(path);
+      hold = held != holds.end() ? held->second : hold_every_answer;
+      most_at_once = std::max(most_at_once, ++answering);
     }
+    // Counts the request as answered however the answer ends.
+    struct Answered {
+      State& state;
+      ~Answered() {
+        std::lock_guard lock(state.mutex);
+        --state.answering;
+      }
+    } answered{*this};
+    if (hold > 0 && !Pause(hold)) break;
     const Page page = Lookup(path);
     if (page.behaviour != COMPLETE && page.behaviour != NEVER_FINISHES) {
       ServeHostile(socket, page);

@@ -18,8 +18,11 @@ class StandInArmory {
     REDIRECT,         // `status` (a 3xx) with the body as the Location header
     SLOW_BODY,        // the body at two bytes a second
     TRICKLING_HEADS,  // the status line, then one header line a second, forever
-    ENDLESS_CHUNKS,   // a chunked body that never ends, as fast as it goes
-    HUGE_BODY,        // 100 MB of body, as fast as it goes
+    ENDLESS_CHUNKS,   // a chunked body, the body first, that never ends, as fast as it goes
+    HUGE_BODY,        // 100 MB of body, the body first, as fast as it goes
+    SHORT_BODY,       // a Content-Length 100 bytes beyond the body, then the connection closes
+    BAD_CHUNK,        // a chunked body whose first chunk size is "-5", then the body as one chunk
+    SLOW_REDIRECT,    // seven seconds of silence, then REDIRECT
   };
   struct Page {
     int status = 200;
@@ -37,6 +40,10 @@ class StandInArmory {
 
   // Serves `page` at `path` ("/wow/..."); other paths get a 404 page.
   void Serve(const std::string& path, Page page);
+  // Holds every answer `seconds` before it goes out, or with `path` only
+  // the answers to that path (which then holds them that long, whatever
+  // every answer is held). A hold ends early when the stand-in stops.
+  void HoldAnswers(double seconds, const std::string& path = "");
   // The paths requested so far, in order.
   std::vector<std::string> Requests() const;
   // The request targets as they stood in the request lines (an absolute
@@ -46,6 +53,8 @@ class StandInArmory {
   std::vector<std::string> Hosts() const;
   // Connections accepted so far.
   int Connections() const;
+  // The most requests that were being answered (held or sent) at once.
+  int MostAtOnce() const;
 
  private:
   struct State;

@@ -1,0 +1,76 @@
+#include "armory/page_fetch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "support/stand_in_armory.h"
+
+namespace {
+
+class PageFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("http_proxy", _armory.ProxyUrl().c_str(), 1);
+    unsetenv("no_proxy");
+    for (const char* path : {"/a", "/b", "/c", "/d", "/e", "/f"}) {
+      _armory.Serve(path, {200, std::string("page ") + path, StandInArmory::COMPLETE});
+    }
+  }
+  void TearDown() override { unsetenv("http_proxy"); }
+
+  // A fetch of the stand-in's host through a client connected as the
+  // reader connects its own.
+  std::unique_ptr<PageFetch> Fetch(uint32_t time_limit_ms, std::function<void(int, int)> progress = nullptr) {
+    auto client = std::make_unique<platform::HttpClient>();
+    EXPECT_TRUE(client->Connect("armory.example", 80));
+    return std::make_unique<PageFetch>(std::move(client), "armory.example", 80, 4, time_limit_ms, std::move(progress));
+  }
+
+  StandInArmory _armory;
+};
+
+// The progress is told on the waiting thread only (the console is not the
+// workers'), each count once, up to every page added.
+TEST_F(PageFetchTest, ProgressOnTheCallersThread) {
+  std::vector<std::pair<int, int>> told;
+  std::vector<std::thread::id> threads;
+  _armory.HoldAnswers(0.05);
+  std::unique_ptr<PageFetch> fetch = Fetch(60000, [&](int fetched, int added) {
+    told.emplace_back(fetched, added);
+    threads.push_back(std::this_thread::get_id());
+  });
+  for (const char* path : {"/a", "/b", "/c", "/d", "/e", "/f"}) fetch->Add(path);
+  for (int number = 0; number < 6; ++number) {
+    std::u16string page;
+    ASSERT_EQ(fetch->Wait(number, page), PageFetch::Outcome::kPage);
+    EXPECT_EQ(page, std::u16string(u"page /") + static_cast<char16_t>(u'a' + number));
+  }
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), std::make_pair(6, 6));
+  for (size_t i = 1; i < told.size(); ++i) EXPECT_NE(told[i], told[i - 1]);
+  for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// A fetch that goes while a worker is in a request does not wait for it;
+// a page that does not come within the limit is late.
+TEST_F(PageFetchTest, NeitherTheLimitNorTheEndWaitsForAHeldPage) {
+  _armory.HoldAnswers(20, "/b");
+  const uint32_t start = platform::MillisecondClock();
+  {
+    std::unique_ptr<PageFetch> fetch = Fetch(500);
+    fetch->Add("/a");
+    fetch->Add("/b");
+    std::u16string page;
+    EXPECT_EQ(fetch->Wait(0, page), PageFetch::Outcome::kPage);
+    EXPECT_EQ(fetch->Wait(1, page), PageFetch::Outcome::kTimeUp);
+  }
+  // Not a time goal: the held page would take 20 s (10 s to the client's
+  // receive limit).
+  EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+}
+
+}  // namespace
