@@ -1,6 +1,10 @@
 #include "optimizer/search.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "optimizer/evaluate.h"
 #include "optimizer/exact_search.h"
@@ -19,7 +23,13 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter) {
   RunRecord run(space.worn);
-  if (options.exhaustive && space.FitsSixtyFourBits()) {
+  if (options.max_changes) {
+    // No plan changes more items than there are.
+    const uint32_t limit = std::min<uint32_t>(*options.max_changes, static_cast<uint32_t>(space.items.size()));
+    const ChangeRecords records = SearchChanges(space, limit, options.threads);
+    // Taken by the same rule as in the search: it replaces the worn record.
+    if (!records.is_worn.back()) run.Merge(records.rows.back());
+  } else if (options.exhaustive && space.FitsSixtyFourBits()) {
     const SearchKernel kernel(space);
     RunSearchWorkers(kernel, space.count, options.threads, kEmptyBestRecord, options.progress, run);
   } else {
@@ -37,4 +47,67 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
     return std::nullopt;
   }
   return SearchResult{best, run.IsWorn(), DecodePlan(space, best, run.IsWorn())};
+}
+
+namespace {
+
+// One worker of SearchChanges: blocks of units until none is left.
+void SearchChangeBlocks(const ExactSearch& exact, std::atomic<uint64_t>& next, std::vector<BestRecord>& rows,
+                        std::vector<bool>& taken) {
+  const uint64_t units = exact.UnitCount();
+  const uint64_t block = std::clamp<uint64_t>(units / 1024, 1, 1u << 16);
+  for (;;) {
+    const uint64_t begin = next.fetch_add(block);
+    if (begin >= units) return;
+    exact.SearchChangeUnits(begin, std::min(units, begin + block), rows, taken);
+  }
+}
+
+}  // namespace
+
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads) {
+  const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
+  // A worker's records start where any combination that ties the worn
+  // reforges in full replaces them, as offering them first gives.
+  BestRecord start = space.worn;
+  start.index = 0;
+  const size_t slots = std::max<uint32_t>(threads, 1);
+  // Each worker writes its own rows alone until it has joined.
+  std::vector<std::vector<BestRecord>> rows(slots, std::vector<BestRecord>(max_changes + 1, start));
+  std::vector<std::vector<bool>> taken(slots, std::vector<bool>(max_changes + 1, false));
+  std::atomic<uint64_t> next{0};
+  std::vector<std::thread> workers;
+  for (size_t slot = 0; slot < threads; ++slot) {
+    try {
+      workers.emplace_back(SearchChangeBlocks, std::cref(exact), std::ref(next), std::ref(rows[slot]),
+                           std::ref(taken[slot]));
+    } catch (const std::system_error&) {
+      break;  // fewer workers; the ones that started claim every unit
+    }
+  }
+  if (workers.empty()) SearchChangeBlocks(exact, next, rows[0], taken[0]);
+  for (std::thread& worker : workers) worker.join();
+  ChangeRecords records;
+  for (size_t k = 0; k <= max_changes; ++k) {
+    RunRecord run(space.worn);
+    for (size_t slot = 0; slot < std::max<size_t>(workers.size(), 1); ++slot) {
+      if (taken[slot][k]) run.Merge(rows[slot][k]);
+    }
+    records.rows.push_back(run.Record());
+    records.is_worn.push_back(run.IsWorn());
+  }
+  return records;
+}
+
+SearchSpace WithWornCodes(const SearchSpace& space) {
+  std::vector<std::vector<uint32_t>> codes;
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    codes.push_back(space.options[i].codes);
+    if (std::find(codes.back().begin(), codes.back().end(), space.worn_codes[i]) == codes.back().end()) {
+      codes.back().push_back(space.worn_codes[i]);
+    }
+  }
+  SearchSpace table = MakeSearchSpace(space.items, space.targets, std::move(codes), space.score);
+  table.full_search = space.full_search;
+  return table;
 }

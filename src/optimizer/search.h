@@ -18,6 +18,9 @@ struct SearchOptions {
   // REQUIRES: the count fits 64 bits.
   bool exhaustive = false;
   SearchProgress progress;
+  // The plan changes at most this many items from the worn reforges (the
+  // count-limited search; it shows no progress).
+  std::optional<uint32_t> max_changes;
 };
 
 // What the plan does with one item.
@@ -43,5 +46,21 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
 
 // The plan of `record` over `space`: the worn reforges where `is_worn`.
 std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& record, bool is_worn);
+
+// What each count of changed items buys over `space`: rows[k] is the
+// record that offering the worn reforges and then every index in
+// ascending order gives among the combinations that change at most k
+// items, k = 0 .. max_changes; is_worn[k]: nothing beat the worn
+// reforges there. By one count-limited exact search on `threads` workers.
+struct ChangeRecords {
+  std::vector<BestRecord> rows;
+  std::vector<bool> is_worn;
+};
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads);
+
+// `space` with each item's worn code added last to a list that lacks it,
+// so that every item may keep what it wears; the other codes keep their
+// order.
+SearchSpace WithWornCodes(const SearchSpace& space);
 
 #endif  // REFORGE_OPTIMIZER_SEARCH_H_
