@@ -839,28 +839,34 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   const size_t exp_count = _exp_prices.size();
   const size_t pairs = _hit_prices.size() * exp_count;
   _suffix_limited.assign((n + 1) * pairs * (n + 1), 0.0);
+  // [item * pairs + pair]: its most and its worn choice's value at those
+  // prices (-infinity where it has no worn choice).
+  std::vector<double> most(n * pairs, -std::numeric_limits<double>::infinity()), worn = most;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t pair = 0; pair < pairs; ++pair) {
+      const double hit_price = _hit_prices[pair / exp_count], exp_price = _exp_prices[pair % exp_count];
+      for (const Choice& c : _items[i].choices) {
+        const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
+        most[i * pairs + pair] = std::max(most[i * pairs + pair], value);
+        if (c.item.matches_worn) worn[i * pairs + pair] = std::max(worn[i * pairs + pair], value);
+      }
+    }
+  }
   std::vector<double> gains;
   for (size_t depth = 0; depth <= n; ++depth) {
     for (size_t pair = 0; pair < pairs; ++pair) {
-      const double hit_price = _hit_prices[pair / exp_count], exp_price = _exp_prices[pair % exp_count];
       // Items without a worn choice change whatever is chosen: their most
       // and one change each.
       double base = 0.0;
       size_t forced = 0;
       gains.clear();
       for (size_t i = depth; i < n; ++i) {
-        double most = -std::numeric_limits<double>::infinity(), worn = most;
-        for (const Choice& c : _items[i].choices) {
-          const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
-          most = std::max(most, value);
-          if (c.item.matches_worn) worn = std::max(worn, value);
-        }
-        if (std::isinf(worn)) {
-          base += most;
+        if (std::isinf(worn[i * pairs + pair])) {
+          base += most[i * pairs + pair];
           ++forced;
         } else {
-          base += worn;
-          gains.push_back(most - worn);
+          base += worn[i * pairs + pair];
+          gains.push_back(most[i * pairs + pair] - worn[i * pairs + pair]);
         }
       }
       std::sort(gains.begin(), gains.end(), std::greater<double>());

@@ -65,16 +65,71 @@ void SearchChangeBlocks(const ExactSearch& exact, std::atomic<uint64_t>& next, s
 
 }  // namespace
 
+namespace {
+
+// Combinations to start the records from, so that the bounds cut early:
+// [k] from worn, one change added at a time, the one that gains most
+// (any record the search meets is one of its combinations, so a start
+// changes no result). Empty where a list lacks its worn code.
+std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes) {
+  std::vector<uint32_t> digits;
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const std::vector<uint32_t>& codes = space.options[i].codes;
+    const auto worn = std::find(codes.begin(), codes.end(), space.worn_codes[i]);
+    if (worn == codes.end()) return {};
+    digits.push_back(static_cast<uint32_t>(worn - codes.begin()));
+  }
+  const auto index_of = [&space](const std::vector<uint32_t>& of) {
+    CombinationIndex index = 0;
+    for (size_t i = 0; i < of.size(); ++i) index += of[i] * space.options[i].place_value;
+    return index;
+  };
+  std::vector<bool> changed(digits.size(), false);
+  std::vector<BestRecord> starts = {ScoreIndex(space, index_of(digits))};
+  for (uint32_t k = 1; k <= max_changes; ++k) {
+    std::optional<BestRecord> best;
+    size_t best_item = 0;
+    uint32_t best_digit = 0;
+    for (size_t i = 0; i < digits.size(); ++i) {
+      if (changed[i]) continue;
+      const uint32_t kept = digits[i];
+      for (uint32_t d = 0; d < space.options[i].codes.size(); ++d) {
+        if (d == kept) continue;
+        digits[i] = d;
+        const BestRecord trial = ScoreIndex(space, index_of(digits));
+        if (!best || trial.Outranks(*best)) best = trial, best_item = i, best_digit = d;
+      }
+      digits[i] = kept;
+    }
+    if (!best) break;
+    digits[best_item] = best_digit;
+    changed[best_item] = true;
+    starts.push_back(*best);
+  }
+  return starts;
+}
+
+}  // namespace
+
 ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads) {
   const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
   // A worker's records start where any combination that ties the worn
-  // reforges in full replaces them, as offering them first gives.
+  // reforges in full replaces them, as offering them first gives, or at
+  // a combination that replaces them.
   BestRecord start = space.worn;
   start.index = 0;
+  std::vector<BestRecord> starts(max_changes + 1, start);
+  std::vector<bool> started(max_changes + 1, false);
+  const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes);
+  for (size_t k = 0; k <= max_changes; ++k) {
+    RunRecord run(space.worn);
+    for (size_t j = 0; j <= k && j < greedy.size(); ++j) run.Merge(greedy[j]);
+    if (!run.IsWorn()) starts[k] = run.Record(), started[k] = true;
+  }
   const size_t slots = std::max<uint32_t>(threads, 1);
   // Each worker writes its own rows alone until it has joined.
-  std::vector<std::vector<BestRecord>> rows(slots, std::vector<BestRecord>(max_changes + 1, start));
-  std::vector<std::vector<bool>> taken(slots, std::vector<bool>(max_changes + 1, false));
+  std::vector<std::vector<BestRecord>> rows(slots, starts);
+  std::vector<std::vector<bool>> taken(slots, started);
   std::atomic<uint64_t> next{0};
   std::vector<std::thread> workers;
   for (size_t slot = 0; slot < threads; ++slot) {
