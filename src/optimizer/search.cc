@@ -84,6 +84,7 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
     for (size_t i = 0; i < of.size(); ++i) index += of[i] * space.options[i].place_value;
     return index;
   };
+  const std::vector<uint32_t> worn_digits = digits;
   std::vector<bool> changed(digits.size(), false);
   std::vector<BestRecord> starts = {ScoreIndex(space, index_of(digits))};
   for (uint32_t k = 1; k <= max_changes; ++k) {
@@ -104,6 +105,30 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
     if (!best) break;
     digits[best_item] = best_digit;
     changed[best_item] = true;
+    // Then one changed item at a time moved to another item or code,
+    // while that gains: the best plans of successive counts need not
+    // contain one another.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (size_t from = 0; from < digits.size() && !moved; ++from) {
+        if (!changed[from]) continue;
+        const uint32_t was = digits[from];
+        digits[from] = worn_digits[from];
+        for (size_t to = 0; to < digits.size() && !moved; ++to) {
+          if (changed[to] && to != from) continue;
+          const uint32_t kept = digits[to];
+          for (uint32_t d = 0; d < space.options[to].codes.size() && !moved; ++d) {
+            if (d == worn_digits[to] || (to == from && d == was)) continue;
+            digits[to] = d;
+            const BestRecord trial = ScoreIndex(space, index_of(digits));
+            moved = trial.ep > best->ep;
+            if (moved) best = trial, changed[from] = false, changed[to] = true;
+          }
+          if (!moved) digits[to] = kept;
+        }
+        if (!moved) digits[from] = was;
+      }
+    }
     starts.push_back(*best);
   }
   return starts;
