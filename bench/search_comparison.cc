@@ -232,6 +232,35 @@ void Extra(const std::filesystem::path& root, const Options& options) {
   }
 }
 
+// The plan's own search and then the table of what each count of changes
+// buys up to the plan's count (over the lists with the worn codes added),
+// on one thread: the run's time without and with the table.
+bool TableTimes(const std::string& name, const Maker& make) {
+  bool within = true;
+  for (const bool full : {false, true}) {
+    const std::optional<SearchSpace> space = make(full);
+    if (!space) continue;
+    SilentReporter reporter;
+    SearchOptions options;
+    auto start = Clock::now();
+    const std::optional<SearchResult> result = Search(*space, options, reporter);
+    const double plan_ms = Milliseconds(start);
+    if (!result) continue;
+    uint32_t changes = 0;
+    for (const PlannedItem& item : result->plan) changes += item.kept ? 0 : 1;
+    start = Clock::now();
+    const SearchSpace table_space = WithWornCodes(*space);
+    const ChangeRecords records = SearchChanges(table_space, changes, 1);
+    const double table_ms = Milliseconds(start);
+    within = within && table_ms <= 2 * plan_ms;
+    std::printf("%-22s %-6s changes %2u: plan %8.3f ms, table %8.3f ms (%.2fx), with the table %8.3f ms%s\n",
+                name.c_str(), full ? "full" : "pruned", changes, plan_ms, table_ms, table_ms / plan_ms,
+                plan_ms + table_ms, records.rows.back().ep == result->record.ep ? "" : " (last row above the plan)");
+    std::fflush(stdout);
+  }
+  return within;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +288,14 @@ int main(int argc, char** argv) {
                 totals[0][0], totals[0][1], totals[0][0] / totals[0][1], totals[1][0], totals[1][1],
                 totals[1][0] / totals[1][1]);
   }
+  std::printf("\nthe table of what each count of changes buys, one thread\n");
+  bool within = true;
+  for (const std::filesystem::path& folder : GearSetFolders(root)) {
+    if (!only.empty() && folder.filename() != only) continue;
+    const Maker make = [&folder](bool full) { return PrepareGearSet(folder, full); };
+    within = TableTimes(folder.filename().string(), make) && within;
+  }
+  std::printf("%s\n", within ? "every table within twice the plan's search" : "SOME TABLE TAKES MORE THAN TWICE THE PLAN'S SEARCH");
   if (extra) Extra(root, options);
   std::printf("%s\n", identical ? "all records identical" : "RECORDS DIFFER");
   return identical ? 0 : 1;

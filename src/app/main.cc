@@ -126,14 +126,42 @@ Subject ReadFromSettings(const Settings& settings) {
   return subject;
 }
 
+// What each count of changes buys, up to the plan's count, by one
+// count-limited search over the plan's lists with every worn code added:
+// every item may keep what it wears, also where the pruned lists leave
+// the worn code out. The plan's row is marked only where it is the plan
+// (the pruned lists may miss a better plan of as many changes).
+// Empty, after a warning, where weights tie too many plans for it.
+ChangeTable ChangeTableOf(const SearchSpace& space, const SearchResult& result, uint32_t threads,
+                          Reporter& reporter) {
+  uint32_t plan_changes = 0;
+  for (const PlannedItem& item : result.plan) plan_changes += item.kept ? 0 : 1;
+  const SearchSpace table_space = WithWornCodes(space);
+  const ChangeRecords records = SearchChanges(table_space, plan_changes, threads);
+  ChangeTable table;
+  if (records.gave_up) {
+    reporter.Warning("가중치가 같은 재연마 방법이 너무 많아 바꾸는 수마다의 EP는 계산하지 않았습니다.");
+    return table;
+  }
+  for (size_t k = 0; k < records.rows.size(); ++k) {
+    const std::vector<PlannedItem> plan = DecodePlan(table_space, records.rows[k], records.is_worn[k]);
+    table.rows.push_back(ChangeRow{records.rows[k], ChangesOfPlan(space.items, plan)});
+  }
+  table.plan_row = table.rows.back().record.ep == result.record.ep ? plan_changes : table.rows.size();
+  table.worn_ep = space.worn.ep;
+  return table;
+}
+
 // What follows the plan: the result line, the stats against the caps and
-// (once the search computes it) the EP each count of changes buys.
-ResultSections SectionsOf(const SearchSpace& space, const SearchResult& result, const Caps& caps) {
+// the EP each count of changes buys.
+ResultSections SectionsOf(const SearchSpace& space, const SearchResult& result, const Caps& caps, uint32_t threads,
+                          Reporter& reporter) {
   const BestRecord& plan = result.record;
   ResultSections sections;
   sections.result = ResultLine{plan.ep, space.worn.ep, plan.hit, plan.exp};
   sections.stats = MakeCapStats(space.items, result.plan, caps, Ratings{space.worn.hit, space.worn.exp},
                                 Ratings{plan.hit, plan.exp});
+  sections.changes = ChangeTableOf(space, result, threads, reporter);
   return sections;
 }
 
@@ -175,10 +203,11 @@ std::optional<std::string> MakePlan(platform::Console& console, Reporter& report
   SearchOptions options;
   options.threads = threads;
   options.progress = [&progress](uint64_t done, uint64_t total) { progress.Show(done, total); };
+  options.max_changes = settings->max_changes;
   const std::optional<SearchResult> result = Search(*space, options, reporter);
   if (!result) return std::nullopt;
   const std::vector<PlanLine> plan = PlanLines(space->items, result->plan);
-  const ResultSections sections = SectionsOf(*space, *result, subject->character.caps);
+  const ResultSections sections = SectionsOf(*space, *result, subject->character.caps, threads, reporter);
   ShowResult(console, plan, sections, start);
   return OutputText(plan, sections);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -180,6 +181,9 @@ void ExactSearch::MarkDominated() {
     for (Choice& lesser : item.choices) {
       for (const Choice& greater : item.choices) {
         if (&greater == &lesser || greater.dominated) continue;
+        // A count-limited search needs the worn choice where the other
+        // would add a change.
+        if (_limited && greater.item.matches_worn < lesser.item.matches_worn) continue;
         if (greater.item.stats[STAT_HIT] != lesser.item.stats[STAT_HIT] ||
             greater.item.stats[STAT_EXP] != lesser.item.stats[STAT_EXP]) {
           continue;
@@ -850,6 +854,249 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
   }
   const std::lock_guard<std::mutex> hold(_spare_lock);
   _spare.push_back(std::move(taken));
+}
+
+ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget, uint64_t min_units)
+    : ExactSearch(space, -std::numeric_limits<float>::infinity(), budget, min_units) {
+  _limited = true;
+  _max_changes = limit.max_changes;
+  for (Item& item : _items) {
+    for (Choice& choice : item.choices) choice.dominated = false;
+  }
+  MarkDominated();
+  PrepareChangeBounds(space);
+}
+
+void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
+  const size_t n = _items.size();
+  _root_changes = static_cast<uint32_t>(space.options.size() - n) - _root.match;
+  const size_t exp_count = _exp_prices.size();
+  const size_t pairs = _hit_prices.size() * exp_count;
+  _suffix_limited.assign((n + 1) * pairs * (n + 1), 0.0);
+  // [item * pairs + pair]: its most and its worn choice's value at those
+  // prices (-infinity where it has no worn choice).
+  std::vector<double> most(n * pairs, -std::numeric_limits<double>::infinity()), worn = most;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t pair = 0; pair < pairs; ++pair) {
+      const double hit_price = _hit_prices[pair / exp_count], exp_price = _exp_prices[pair % exp_count];
+      for (const Choice& c : _items[i].choices) {
+        const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
+        most[i * pairs + pair] = std::max(most[i * pairs + pair], value);
+        if (c.item.matches_worn) worn[i * pairs + pair] = std::max(worn[i * pairs + pair], value);
+      }
+    }
+  }
+  std::vector<double> gains;
+  for (size_t depth = 0; depth <= n; ++depth) {
+    for (size_t pair = 0; pair < pairs; ++pair) {
+      // Items without a worn choice change whatever is chosen: their most
+      // and one change each.
+      double base = 0.0;
+      size_t forced = 0;
+      gains.clear();
+      for (size_t i = depth; i < n; ++i) {
+        if (std::isinf(worn[i * pairs + pair])) {
+          base += most[i * pairs + pair];
+          ++forced;
+        } else {
+          base += worn[i * pairs + pair];
+          gains.push_back(most[i * pairs + pair] - worn[i * pairs + pair]);
+        }
+      }
+      std::sort(gains.begin(), gains.end(), std::greater<double>());
+      double* const limited = &_suffix_limited[(depth * pairs + pair) * (n + 1)];
+      double sum = base;
+      for (size_t j = 0; j <= n; ++j) {
+        if (j < forced) {
+          limited[j] = -std::numeric_limits<double>::infinity();
+          continue;
+        }
+        if (j > forced && j - forced <= gains.size()) sum += gains[j - forced - 1];
+        limited[j] = sum;
+      }
+    }
+  }
+}
+
+uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
+  return _root_changes + static_cast<uint32_t>(depth) - (node.match - _root.match);
+}
+
+bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
+                                 const std::vector<BestRecord>& rows) const {
+  const uint32_t changes = ChangesOf(node, depth);
+  if (changes > _max_changes) return false;
+  const size_t n = _items.size();
+  const size_t pairs = _hit_prices.size() * _exp_prices.size();
+  const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
+  // The full bound less the items' part at its prices: the part that
+  // holds for every completion.
+  const double rest = bound - _suffix_best[depth * pairs + pair];
+  const double* const limited = &_suffix_limited[(depth * pairs + pair) * (n + 1)];
+  const uint32_t match = node.match + _suffix_match[depth];
+  const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
+  const CombinationIndex index = node.index + _suffix_index[depth];
+  for (size_t j = 0; changes + j <= _max_changes; ++j) {
+    const bool all = j >= n - depth;
+    const double reach = (all ? bound : rest + limited[j]) + _margin;
+    const BestRecord& row = rows[changes + j];
+    if (reach >= row.ep) {
+      if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return true;
+      // At best a tie on EP; a start the completions tie in full is
+      // replaced, so the index counts when equal too.
+      if (match != row.match_count) {
+        if (match > row.match_count) return true;
+      } else if (unreforged != row.unreforged_count) {
+        if (unreforged > row.unreforged_count) return true;
+      } else if (index >= row.index) {
+        return true;
+      }
+    }
+    if (all) break;
+  }
+  return false;
+}
+
+bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows,
+                            std::vector<bool>& taken) const {
+  const uint32_t changes = ChangesOf(leaf, depth);
+  if (changes > _max_changes) return false;
+  const float ep = _scorer.Score(leaf.totals);
+  const BestRecord offer{ep,
+                         leaf.match,
+                         leaf.unreforged,
+                         leaf.index,
+                         _params.base_hit + leaf.totals[STAT_HIT],
+                         leaf.totals[STAT_EXP] + _params.base_exp};
+  // The records grow with the count: one the offer does not beat, it
+  // beats none after.
+  bool took = false;
+  for (size_t r = changes; r <= _max_changes && offer.Outranks(rows[r]); ++r) {
+    rows[r] = offer;
+    taken[r] = true;
+    took = true;
+  }
+  return took;
+}
+
+void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
+                             std::vector<bool>& taken) const {
+  const std::vector<Choice>& choices = _items[depth].choices;
+  if (depth + 1 == _items.size()) {
+    for (const Choice& choice : choices) {
+      if (choice.dominated) continue;
+      const Node leaf = Child(node, depth, choice);
+      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
+          OfferRows(leaf, depth + 1, rows, taken)) {
+        ++scratch.offers;
+      }
+    }
+    scratch.bounds += choices.size();
+    Account(scratch);
+    return;
+  }
+  scratch.bounds += choices.size();
+  Account(scratch);
+  const size_t first = scratch.candidates.size();
+  for (size_t c = 0; c < choices.size(); ++c) {
+    if (choices[c].dominated) continue;
+    Node child = Child(node, depth, choices[c]);
+    double bound = Bound(child, depth + 1);
+    if (std::isinf(_margin)) bound = std::numeric_limits<double>::infinity();
+    if (!MayImproveRows(bound, child, depth + 1, rows)) continue;
+    scratch.candidates.push_back(
+        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price});
+  }
+  std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
+  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
+}
+
+void ExactSearch::DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
+                              std::vector<bool>& taken) const {
+  if (depth == _items.size()) {
+    OfferRows(node, depth, rows, taken);
+    return;
+  }
+  const size_t base = scratch.frames.size();
+  ExpandRows(node, depth, scratch, rows, taken);
+  while (scratch.frames.size() > base) {
+    if (_gave_up.load(std::memory_order_relaxed)) {
+      scratch.candidates.resize(scratch.frames[base].first);
+      scratch.frames.resize(base);
+      return;
+    }
+    Scratch::Frame& frame = scratch.frames.back();
+    if (frame.next == frame.end) {
+      scratch.candidates.resize(frame.first);
+      scratch.frames.pop_back();
+      continue;
+    }
+    const Candidate candidate = scratch.candidates[frame.next++];
+    const size_t at = frame.depth;
+    Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
+    child.hit_price = candidate.hit_price;
+    child.exp_price = candidate.exp_price;
+    if (!MayImproveRows(candidate.bound, child, at + 1, rows)) continue;
+    if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
+      continue;
+    }
+    if (at + 1 == _items.size()) {
+      if (OfferRows(child, at + 1, rows, taken)) ++scratch.offers;
+      ++scratch.bounds;
+      Account(scratch);
+    } else {
+      ExpandRows(child, at + 1, scratch, rows, taken);  // `frame` may move
+    }
+  }
+}
+
+void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
+                                    std::vector<bool>& taken) const {
+  // As SearchUnits, with the records of every count.
+  std::vector<uint64_t> units_below(_unit_depth + 1, 1);
+  for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
+  std::vector<Node> path(_unit_depth + 1);
+  std::vector<double> bounds(_unit_depth + 1, 0.0);
+  std::vector<uint64_t> digits(_unit_depth, 0);
+  size_t valid = 0;
+  path[0] = Root();
+  std::unique_ptr<Scratch> held;
+  {
+    const std::lock_guard<std::mutex> hold(_spare_lock);
+    if (!_spare.empty()) {
+      held = std::move(_spare.back());
+      _spare.pop_back();
+    }
+  }
+  if (!held) held = std::make_unique<Scratch>();
+  Scratch& scratch = *held;
+  for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
+    size_t depth = 0;
+    bool pruned = false;
+    for (; depth < _unit_depth; ++depth) {
+      const uint64_t digit = unit / units_below[depth + 1] % _items[depth].choices.size();
+      const Choice& choice = _items[depth].choices[digit];
+      if (depth >= valid || digits[depth] != digit) {
+        digits[depth] = digit;
+        path[depth + 1] = Child(path[depth], depth, choice);
+        bounds[depth + 1] =
+            std::isinf(_margin) ? std::numeric_limits<double>::infinity() : Bound(path[depth + 1], depth + 1);
+        valid = depth + 1;
+      }
+      if (choice.dominated || !MayImproveRows(bounds[depth + 1], path[depth + 1], depth + 1, rows)) {
+        pruned = true;
+        break;
+      }
+    }
+    if (!pruned) {
+      DescendRows(path[_unit_depth], _unit_depth, scratch, rows, taken);
+      ++unit;
+    } else {
+      unit += units_below[depth + 1] - unit % units_below[depth + 1];
+    }
+  }
+  const std::lock_guard<std::mutex> hold(_spare_lock);
+  _spare.push_back(std::move(held));
 }
 
 ExactSearch::~ExactSearch() = default;

@@ -81,6 +81,22 @@ class ExactSearch final : public SearchEngine {
   // the units).
   ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget = kUnlimitedBudget,
               uint64_t min_units = kMinUnits);
+
+  // The same search for what each count of changed items buys: record r
+  // is the best among the combinations that change at most r items from
+  // the worn codes, r = 0 .. max_changes, by one descent in which the
+  // count of changes is one more bound. A leaf with c changes is offered
+  // to the records of c and up; a subtree whose completions change at
+  // least c items is left out where, for every j, its bound over the
+  // completions that change at most j more (the Lagrangian maxima with
+  // only the j largest gains over the worn choice) cannot beat record
+  // c + j. Choices are left out as dominated only by choices that keep
+  // the worn code where they do.
+  struct ChangeLimit {
+    uint32_t max_changes;
+  };
+  ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget = kUnlimitedBudget,
+              uint64_t min_units = kMinUnits);
   ~ExactSearch() override;
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
@@ -104,6 +120,13 @@ class ExactSearch final : public SearchEngine {
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
   void SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const override;
+
+  // The records of a count-limited search over units [begin, end):
+  // `rows` holds max_changes + 1 records, each start of which any
+  // combination it ties in full replaces; `taken[r]` is set where a
+  // combination took record r. REQUIRES: made with a ChangeLimit.
+  void SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
+                         std::vector<bool>& taken) const;
 
  private:
   struct Choice {
@@ -171,6 +194,20 @@ class ExactSearch final : public SearchEngine {
   // gives up past the budget.
   void Account(Scratch& scratch) const;
 
+  // The count-limited search (see ChangeLimit).
+  void PrepareChangeBounds(const SearchSpace& space);
+  // Items changed by `node`, whose items before `depth` are chosen.
+  uint32_t ChangesOf(const Node& node, size_t depth) const;
+  // Whether a subtree with the full `bound` (whose prices `node` holds)
+  // may replace a record it can reach.
+  bool MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows) const;
+  void DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
+                   std::vector<bool>& taken) const;
+  void ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
+                  std::vector<bool>& taken) const;
+  // Whether the leaf took a record.
+  bool OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows, std::vector<bool>& taken) const;
+
   // In the order the search branches on them: the items whose choices
   // differ most first, so that bounds tighten early (or in equipment order
   // where sums are not exact in any order). Items with one choice are not
@@ -213,6 +250,16 @@ class ExactSearch final : public SearchEngine {
   // to the next.
   mutable std::mutex _spare_lock;
   mutable std::vector<std::unique_ptr<Scratch>> _spare;
+
+  // Set by the ChangeLimit constructor alone.
+  bool _limited = false;
+  uint32_t _max_changes = 0;
+  // Changes of the single-choice items, which every combination makes.
+  uint32_t _root_changes = 0;
+  // [(depth * pairs + pair) * (items + 1) + j]: at the prices of `pair`,
+  // the most the items from depth on can add with at most j of them
+  // changed; -infinity where more than j of them have no worn choice.
+  std::vector<double> _suffix_limited;
 };
 
 #endif  // REFORGE_OPTIMIZER_EXACT_SEARCH_H_

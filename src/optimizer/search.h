@@ -21,6 +21,9 @@ struct SearchOptions {
   // score, before it gives up; 0: chosen by the size of the space.
   uint64_t exact_budget = 0;
   SearchProgress progress;
+  // The plan changes at most this many items from the worn reforges (the
+  // count-limited search; it shows no progress).
+  std::optional<uint32_t> max_changes;
 };
 
 // What the plan does with one item.
@@ -48,5 +51,25 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
 
 // The plan of `record` over `space`: the worn reforges where `is_worn`.
 std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& record, bool is_worn);
+
+// What each count of changed items buys over `space`: rows[k] is the
+// record that offering the worn reforges and then every index in
+// ascending order gives among the combinations that change at most k
+// items, k = 0 .. max_changes; is_worn[k]: nothing beat the worn
+// reforges there. By one count-limited exact search on `threads` workers.
+// Past its budget (`budget` bounds and as many offers; 0: the full space's
+// budget of the plan's search) the search gives up: `gave_up`, and the
+// rows are no result.
+struct ChangeRecords {
+  std::vector<BestRecord> rows;
+  std::vector<bool> is_worn;
+  bool gave_up = false;
+};
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0);
+
+// `space` with each item's worn code added last to a list that lacks it,
+// so that every item may keep what it wears; the other codes keep their
+// order.
+SearchSpace WithWornCodes(const SearchSpace& space);
 
 #endif  // REFORGE_OPTIMIZER_SEARCH_H_

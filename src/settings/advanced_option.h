@@ -23,8 +23,7 @@ struct Settings {
   // Every reforge of every item unless the file asks for the pruned lists.
   bool use_full_search = true;
   // The most items the plan may change from what they wear (MAX_CHANGES);
-  // none: as many as the best plan needs. Read here; the search does not
-  // take it yet.
+  // none: as many as the best plan needs.
   std::optional<uint32_t> max_changes;
   // Labels of the items that keep what they wear (KEEP_ITEMS), as written;
   // they are matched against the items once those are known (in easy mode

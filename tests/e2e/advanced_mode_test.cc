@@ -270,6 +270,52 @@ TEST(AdvancedModeTest, KeptItemsKeepWhatTheyWear) {
   }
 }
 
+// MAX_CHANGES caps the items the plan changes: 0 gives the worn plan, 1
+// the best single change (the feet's haste -> hit in place of mastery ->
+// hit, which the table's row of one change names), a cap above the plan's
+// three changes the plan itself. The result line and output.txt are the
+// capped plan's.
+TEST(AdvancedModeTest, MaxChangesCapsTheItemsThePlanChanges) {
+  const std::filesystem::path data = std::filesystem::path(REFORGE_E2E_DATA) / "assassination_phase1";
+  const std::string advanced = ReadFile(data / "setting/advanced.txt");
+  const auto run_with = [&advanced](const std::string& key, const TempDir& dir) {
+    dir.Write("setting/advanced.txt", advanced + key);
+    const ToolRun run = RunTool(dir.path());
+    EXPECT_EQ(run.status, 0) << run.output;
+    return run;
+  };
+  const auto plan_lines = [](const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line) && line.rfind("---", 0) != 0;) lines.push_back(line);
+    return lines;
+  };
+  const auto result_starts = [](const ToolRun& run, const std::string& expected) {
+    EXPECT_EQ(LineAfter(run.output, U8("최대 EP : ")).substr(0, expected.size()), expected);
+  };
+  TempDir worn_dir;
+  const ToolRun worn = run_with("MAX_CHANGES = 0\n", worn_dir);
+  result_starts(worn, U8("8156.18 ( 기존 8156.18 +0.00,"));
+  const std::string worn_text = ReadToolFile(worn_dir.path() / "output.txt");
+  EXPECT_NE(worn_text.find(U8("바꾸는 수 최대 EP   늘어남\n0개       8156.18   +0.00     지금 착용한 그대로 (위의 계획)\n")),
+            std::string::npos)
+      << worn_text;
+
+  TempDir one_dir;
+  const ToolRun one = run_with("MAX_CHANGES = 1\n", one_dir);
+  result_starts(one, U8("8158.10 ( 기존 8156.18 +1.92,"));
+  const std::vector<std::string> worn_plan = plan_lines(worn_text);
+  const std::vector<std::string> one_plan = plan_lines(ReadToolFile(one_dir.path() / "output.txt"));
+  ASSERT_EQ(one_plan.size(), worn_plan.size());
+  for (size_t i = 0; i < one_plan.size(); ++i) {
+    EXPECT_EQ(one_plan[i], worn_plan[i].rfind(U8("발 "), 0) == 0 ? U8("발        가속 -> 적중") : worn_plan[i]);
+  }
+
+  TempDir above_dir;
+  run_with("MAX_CHANGES = 4\n", above_dir);
+  EXPECT_EQ(ReadToolFile(above_dir.path() / "output.txt"), ReadFile(data / "expected_output.txt"));
+}
+
 TEST(AdvancedModeTest, FullSearchCountsBeyondSixtyFourBits) {
   // Seventeen items of three stats: 1 + 3 * 5 = 16 reforges each, 2^68
   // combinations.

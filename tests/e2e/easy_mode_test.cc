@@ -146,7 +146,10 @@ TEST_F(EasyModeTest, WornReforgeIsTheOneThePageNames) {
       "무막                0               0\n"
       "치명                60              60\n"
       "가속                60              60\n"
-      "특화                40              40\n");
+      "특화                40              40\n"
+      "----------------------\n"
+      "바꾸는 수 최대 EP   늘어남\n"
+      "0개       206.00    +0.00     지금 착용한 그대로 (위의 계획)\n");
   EXPECT_EQ(ReadToolFile(_dir.path() / "output.txt"), U8("머리      가속 -> 특화\n") + after_plan);
   EXPECT_EQ(PlanAndResult(run.output), U8("----------------------\n머리      가속 -> 특화\n") + after_plan);
 }

@@ -619,4 +619,106 @@ TEST(SearchTest, PlanKeepsAnItemOnlyWhereSourceAndTargetBothMatch) {
   for (const PlannedItem& item : DecodePlan(space, space.worn, true)) EXPECT_TRUE(item.kept);
 }
 
+
+// What each count of changes buys, by the plain loop: the worn reforges
+// first, then every index in ascending order, each offered to the record
+// of every count at or above its own count of changed items.
+std::vector<RunRecord> ReferenceChanges(const SearchSpace& space, uint32_t max_changes) {
+  std::vector<RunRecord> rows(max_changes + 1, RunRecord(space.worn));
+  for (CombinationIndex i = 0; i < space.count; ++i) {
+    const BestRecord record = ScoreIndex(space, i);
+    const uint32_t changes = static_cast<uint32_t>(space.items.size()) - record.match_count;
+    for (uint32_t k = changes; k <= max_changes; ++k) rows[k].Merge(record);
+  }
+  return rows;
+}
+
+void ExpectChangesLikeTheReference(const SearchSpace& space, uint32_t max_changes, uint32_t threads) {
+  const std::vector<RunRecord> reference = ReferenceChanges(space, max_changes);
+  const ChangeRecords records = SearchChanges(space, max_changes, threads);
+  ASSERT_EQ(records.rows.size(), max_changes + 1);
+  for (uint32_t k = 0; k <= max_changes; ++k) {
+    ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k;
+    ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k;
+  }
+}
+
+// The count-limited search has no kernel behind it: past a budget it gives
+// up, and a change limit on the plan is then refused as the full space is.
+TEST(SearchTest, CountLimitedSearchGivesUpPastItsBudget) {
+  const SearchSpace space = TiedSetup(false).Prepare();
+  const uint32_t items = static_cast<uint32_t>(space.items.size());
+  EXPECT_FALSE(SearchChanges(space, items, 2).gave_up);
+  EXPECT_TRUE(SearchChanges(space, items, 2, /*budget=*/1000).gave_up);
+  RecordingReporter reporter;
+  SearchOptions options;
+  options.threads = 2;
+  options.exact_budget = 1000;
+  options.max_changes = items;
+  EXPECT_FALSE(Search(space, options, reporter));
+  EXPECT_EQ(reporter.errors, (std::vector<std::string>{
+                                 "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+}
+
+// Labels of a random half of the items, for KEEP_ITEMS.
+std::vector<std::string> SomeLabels(const Character& character, uint32_t seed) {
+  std::vector<std::string> labels;
+  std::mt19937 random(seed * 7919u);
+  for (const Item& item : character.items) {
+    if (random() % 3 == 0) labels.push_back(item.label);
+  }
+  return labels;
+}
+
+// Every count of changes against the plain loop, on the pruned lists (where
+// the worn code may be missing: some changes are then forced) and with the
+// worn codes added, over every form of tie, items kept and limits below and
+// at the item count.
+TEST(SearchTest, EachCountOfChangesGetsTheBestRecordOfAtMostThatManyChanges) {
+  for (const uint32_t threads : {1u, 2u, 8u}) {
+    for (const Shape& shape : kShapes) {
+      for (uint32_t seed = 1; seed <= (threads == 1 ? 30u : 8u); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads) + ", " + Describe(shape));
+        std::mt19937 random(seed);
+        const RandomInputs setup = RandomSetup(random, shape);
+        RecordingReporter reporter;
+        const std::vector<std::string> kept = seed % 3 == 0 ? SomeLabels(setup.character, seed) : std::vector<std::string>{};
+        const std::optional<SearchSpace> space = PrepareSearch(setup.character, setup.weights, setup.full, reporter, kept);
+        ASSERT_TRUE(space.has_value());
+        const uint32_t items = static_cast<uint32_t>(space->items.size());
+        for (const SearchSpace& searched : {*space, WithWornCodes(*space)}) {
+          if (searched.count > 300000) continue;
+          ExpectChangesLikeTheReference(searched, items, threads);
+          ExpectChangesLikeTheReference(searched, items / 2, threads);
+        }
+      }
+    }
+  }
+}
+
+// The plan under MAX_CHANGES is the record of that count, decoded.
+TEST(SearchTest, PlanWithAtMostKChangesIsThatCountsRecord) {
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const SearchSpace space = RandomSpace(seed, Shape{6, Amounts::kWhole, WeightKind::kPool, true});
+    for (const uint32_t k : {0u, 1u, 2u, 50u}) {
+      RecordingReporter reporter;
+      SearchOptions options;
+      options.max_changes = k;
+      const std::optional<SearchResult> result = Search(space, options, reporter);
+      ASSERT_TRUE(result.has_value());
+      const uint32_t top = std::min<uint32_t>(k, static_cast<uint32_t>(space.items.size()));
+      const std::vector<RunRecord> reference = ReferenceChanges(space, top);
+      EXPECT_EQ(result->record, reference[top].Record());
+      EXPECT_EQ(result->is_worn, reference[top].IsWorn());
+      size_t changed = 0;
+      for (const PlannedItem& item : result->plan) changed += item.kept ? 0 : 1;
+      EXPECT_LE(changed, k);
+      if (k >= space.items.size()) {
+        EXPECT_EQ(result->record, ReferenceSearch(space).Record());
+      }
+    }
+  }
+}
+
 }  // namespace
