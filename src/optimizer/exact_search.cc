@@ -803,6 +803,23 @@ BestRecord ExactSearch::Dive() const {
   return best;
 }
 
+std::unique_ptr<ExactSearch::Scratch> ExactSearch::TakeScratch() const {
+  {
+    const std::lock_guard<std::mutex> hold(_spare_lock);
+    if (!_spare.empty()) {
+      std::unique_ptr<Scratch> taken = std::move(_spare.back());
+      _spare.pop_back();
+      return taken;
+    }
+  }
+  return std::make_unique<Scratch>();
+}
+
+void ExactSearch::KeepScratch(std::unique_ptr<Scratch> scratch) const {
+  const std::lock_guard<std::mutex> hold(_spare_lock);
+  _spare.push_back(std::move(scratch));
+}
+
 void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
   // Units that share a prefix are consecutive; where a prefix is pruned,
   // every unit below it is decided at once. A prefix's nodes and bounds
@@ -817,15 +834,7 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
   // path[1 .. valid] and bounds[1 .. valid] belong to digits[0 .. valid).
   size_t valid = 0;
   path[0] = Root();
-  std::unique_ptr<Scratch> taken;
-  {
-    const std::lock_guard<std::mutex> hold(_spare_lock);
-    if (!_spare.empty()) {
-      taken = std::move(_spare.back());
-      _spare.pop_back();
-    }
-  }
-  if (!taken) taken = std::make_unique<Scratch>();
+  std::unique_ptr<Scratch> taken = TakeScratch();
   Scratch& scratch = *taken;
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     size_t depth = 0;
@@ -852,8 +861,7 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
       unit += units_below[depth + 1] - unit % units_below[depth + 1];
     }
   }
-  const std::lock_guard<std::mutex> hold(_spare_lock);
-  _spare.push_back(std::move(taken));
+  KeepScratch(std::move(taken));
 }
 
 ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget, uint64_t min_units)
@@ -1060,15 +1068,7 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
   std::vector<uint64_t> digits(_unit_depth, 0);
   size_t valid = 0;
   path[0] = Root();
-  std::unique_ptr<Scratch> held;
-  {
-    const std::lock_guard<std::mutex> hold(_spare_lock);
-    if (!_spare.empty()) {
-      held = std::move(_spare.back());
-      _spare.pop_back();
-    }
-  }
-  if (!held) held = std::make_unique<Scratch>();
+  std::unique_ptr<Scratch> held = TakeScratch();
   Scratch& scratch = *held;
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     size_t depth = 0;
@@ -1095,8 +1095,7 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
       unit += units_below[depth + 1] - unit % units_below[depth + 1];
     }
   }
-  const std::lock_guard<std::mutex> hold(_spare_lock);
-  _spare.push_back(std::move(held));
+  KeepScratch(std::move(held));
 }
 
 ExactSearch::~ExactSearch() = default;

@@ -159,6 +159,9 @@ class ExactSearch final : public SearchEngine {
     uint16_t hit_price, exp_price;
   };
   class Scratch;
+  // A spare scratch, with the memo it kept, or a new one; and back.
+  std::unique_ptr<Scratch> TakeScratch() const;
+  void KeepScratch(std::unique_ptr<Scratch> scratch) const;
 
   // Item `position` of `space` with every choice of its list.
   Item MakeItem(const SearchSpace& space, size_t position) const;
