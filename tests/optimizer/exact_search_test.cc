@@ -1,0 +1,105 @@
+#include "optimizer/exact_search.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "optimizer/reforge_code.h"
+#include "optimizer/search.h"
+#include "support/recording_reporter.h"
+#include "support/search_fixture.h"
+
+namespace {
+
+// The record of `space` by Search() (every item a unit) and by the descent
+// below the units alone (min_units 1, no dive), as the plain loop must give
+// it.
+void ExpectTheReferenceRecord(const SearchSpace& space) {
+  const RunRecord reference = ReferenceSearch(space);
+  for (const uint32_t threads : {1u, 2u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    RecordingReporter reporter;
+    SearchOptions options;
+    options.threads = threads;
+    const std::optional<SearchResult> result = Search(space, options, reporter);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->record, reference.Record());
+    EXPECT_EQ(result->is_worn, reference.IsWorn());
+  }
+  const ExactSearch below(space, space.worn.ep, kUnlimitedBudget, /*min_units=*/1);
+  BestRecord best = kEmptyBestRecord;
+  below.SearchUnits(0, below.UnitCount(), best);
+  RunRecord run(space.worn);
+  run.Merge(best);
+  EXPECT_EQ(run.Record(), reference.Record()) << "below the units";
+  EXPECT_EQ(run.IsWorn(), reference.IsWorn()) << "below the units";
+}
+
+// Every plan here has the same exact EP, 18.5 above the spirit, but the
+// scorer adds eight weighted terms one after the other and rounds each
+// partial sum to float. Just above 2^23 a float step is 1, and a partial sum
+// that ends in a half rounds to the even one of its two neighbours, up or
+// down by a half. Plans 1 and 2 round up at all seven of their halves
+// (+3.5) and tie in full, so the higher index, plan 2, is the record; plans
+// 0 (worn) and 3 round down twice and up five times (+1.5). Whichever of
+// plans 1 and 2 the search meets first, the other's exact EP must still
+// reach that float EP through the margin, which must therefore cover seven
+// roundings of a partial sum the size of the whole EP. Doubled, the amounts
+// are whole but the spirit sum passes 2^24, where a float step is 2 and
+// every half above becomes a whole: the same roundings, where it is the
+// sums that are not exact.
+TEST(ExactSearchTest, MarginCoversARoundingAtEveryPartialSumOfTheScorer) {
+  for (const float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const auto times = [scale](float amount) { return amount * scale; };
+    Weights weights = WeightsOf({{WEIGHT_WHITE_HIT, 1}, {WEIGHT_EXP, 1}});
+    for (const int s : {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS}) weights[WeightOfStat(s)] = 1;
+    Caps caps;
+    caps.exp = times(40);
+    const SearchSpace space = SpaceOf({MakeItem({{STAT_SPI, times(8388608)}}),
+                                       MakeItem({{STAT_DOD, times(2.5f)},
+                                                 {STAT_HIT, times(1.5f)},
+                                                 {STAT_CRI, times(1.5f)},
+                                                 {STAT_HAS, times(3.5f)},
+                                                 {STAT_EXP, times(1.5f)},
+                                                 {STAT_MAS, times(3.5f)}}),
+                                       MakeItem({{STAT_PAR, times(2.5f)}, {STAT_HIT, times(2)}})},
+                                      // Dodge -> parry (target slot 7) moves 1; parry -> spirit (slot 5)
+                                      // moves 1 (2 when doubled).
+                                      {{0}, {0, ReforgeCode(0, 7)}, {0, ReforgeCode(0, 5)}}, ParamsOf(weights, caps));
+    const float spirit = times(8388608);
+    const float expected[] = {spirit + times(20), spirit + times(22), spirit + times(22), spirit + times(20)};
+    ASSERT_EQ(space.count, std::size(expected));
+    for (uint32_t i = 0; i < std::size(expected); ++i) ASSERT_EQ(ScoreIndex(space, i).ep, expected[i]) << i;
+    ASSERT_EQ(space.worn.ep, expected[0]);
+    ExpectTheReferenceRecord(space);
+  }
+}
+
+// Two choices of an item that add the same hit and expertise are told
+// apart by their linear EP alone, but their float EPs can still tie: each
+// rounds by up to a margin, in opposite directions. Here the margin is
+// about half a float step (0.505, the final partial sum's rounding). Left
+// unreforged, the second item scores 0.95 below its reforge in exact
+// arithmetic, yet both round to the same float and the unreforged one wins
+// on its count. A choice may be left out only where the other leads by more
+// than twice the margin; by more than one, it would be lost.
+TEST(ExactSearchTest, ChoiceIsDominatedOnlyByMoreThanTwiceTheMargin) {
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_MAS, 4302014}}), MakeItem({{STAT_SPI, 4}}, Reforge{STAT_SPI, STAT_DOD})},
+              {{0}, {0, ReforgeCode(0, 3)}},  // unreforged, or spirit -> mastery (target slot 3), which moves 1
+              ParamsOf(WeightsOf({{WEIGHT_SPI, 1.0f}, {WEIGHT_MAS, 1.95f}})));
+  const BestRecord unreforged = ScoreIndex(space, 0), reforged = ScoreIndex(space, 1);
+  ASSERT_EQ(unreforged.ep, reforged.ep);
+  ASSERT_GT(unreforged.ep, space.worn.ep);  // the worn spirit -> dodge moves 1 into a stat of no weight
+  ASSERT_GT(unreforged.unreforged_count, reforged.unreforged_count);
+  const ExactSearch exact(space, space.worn.ep);
+  const double gap = static_cast<double>(1.95f) - 1.0;  // one mastery for one spirit
+  ASSERT_GT(gap, exact.Margin());
+  ASSERT_LE(gap, 2 * exact.Margin());
+  ExpectTheReferenceRecord(space);
+  EXPECT_EQ(ReferenceSearch(space).Record(), unreforged);
+}
+
+}  // namespace
