@@ -342,26 +342,149 @@ BestRecord EveryIndexFromNothing(const SearchSpace& space) {
   return best;
 }
 
+// The orders in which workers may take the units: one at a time from the
+// first or from the last, shuffled, or in blocks claimed in turn by three
+// workers, each keeping its own record, merged once all have ended.
+enum class UnitOrder { kForward, kBackward, kShuffled, kBlocks };
+
+std::string Describe(UnitOrder order) {
+  const char* const names[] = {"forward", "backward", "shuffled", "blocks"};
+  return names[static_cast<int>(order)];
+}
+
+// The record of a fresh exact search over every unit of `space`, taken in
+// `order`, without the dive or the worn record to start from.
+BestRecord SearchUnitsInOrder(const SearchSpace& space, uint64_t min_units, UnitOrder order, uint32_t seed) {
+  const ExactSearch exact(space, -std::numeric_limits<float>::infinity(), kUnlimitedBudget, min_units);
+  const uint64_t units = exact.UnitCount();
+  std::mt19937 random(seed);
+  if (order == UnitOrder::kBlocks) {
+    std::vector<BestRecord> workers(3, kEmptyBestRecord);
+    for (uint64_t begin = 0; begin < units;) {
+      const uint64_t end = std::min<uint64_t>(units, begin + 1 + random() % 7);
+      exact.SearchUnits(begin, end, workers[random() % workers.size()]);
+      begin = end;
+    }
+    BestRecord merged = kEmptyBestRecord;
+    for (const BestRecord& record : workers) {
+      if (record.Outranks(merged)) merged = record;
+    }
+    return merged;
+  }
+  std::vector<uint64_t> sequence(units);
+  for (uint64_t unit = 0; unit < units; ++unit) sequence[unit] = unit;
+  if (order == UnitOrder::kBackward) std::reverse(sequence.begin(), sequence.end());
+  if (order == UnitOrder::kShuffled) std::shuffle(sequence.begin(), sequence.end(), random);
+  BestRecord best = kEmptyBestRecord;
+  for (const uint64_t unit : sequence) exact.SearchUnits(unit, unit + 1, best);
+  return best;
+}
+
+// At the top of the range where every float step is exact (margin 0):
+// whole crit and haste totals just below 2^23 with weights of one bit, so
+// that the EP lies just below 2^24, where a float step is 1, and plans a
+// step apart or tied are told apart by the rule alone. Hit in tiers and
+// capped expertise add a little; items are sometimes copies.
+SearchSpace TopOfTheFloatRangeSpace(uint32_t seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  Weights weights = WeightsOf({{WEIGHT_CRI, 1.0f}, {WEIGHT_HAS, 1.0f}});
+  weights[WEIGHT_MAS] = static_cast<float>(pick(0, 1));
+  weights[WEIGHT_YELLOW_HIT] = static_cast<float>(pick(0, 1));
+  weights[WEIGHT_WHITE_HIT] = static_cast<float>(pick(0, 1));
+  weights[WEIGHT_EXP] = static_cast<float>(pick(0, 1));
+  Caps caps;
+  caps.hit.yellow = static_cast<float>(pick(0, 1000));
+  caps.exp = static_cast<float>(pick(0, 1000));
+  const Ratings base{static_cast<float>(pick(0, 500)), static_cast<float>(pick(0, 500))};
+  std::vector<Item> items = {MakeItem({{STAT_CRI, static_cast<float>(8388607 - pick(9000, 12000))},
+                                       {STAT_HAS, static_cast<float>(8388607 - pick(9000, 12000))}})};
+  std::vector<std::vector<uint32_t>> codes = {{0}};
+  const int count = pick(2, 5);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && pick(0, 2) == 0) {
+      const size_t copied = static_cast<size_t>(pick(1, i));
+      items.push_back(items[copied]);
+      codes.push_back(codes[copied]);
+      continue;
+    }
+    std::vector<int32_t> stats = {STAT_SPI, STAT_DOD, STAT_HIT, STAT_CRI, STAT_HAS, STAT_EXP, STAT_MAS};
+    std::shuffle(stats.begin(), stats.end(), random);
+    stats.resize(static_cast<size_t>(pick(1, 3)));
+    std::sort(stats.begin(), stats.end());
+    std::vector<StatValue> values;
+    // Small amounts move a point or two: plans a float step apart.
+    for (const int32_t s : stats)
+      values.push_back({s, static_cast<float>(pick(0, 1) == 0 ? pick(1, 6) : pick(1, 300))});
+    std::vector<uint32_t> list = {0};
+    for (uint32_t position = 0; position < stats.size(); ++position) {
+      for (uint32_t slot = 0; slot < kTargetSlotCount; ++slot) {
+        const int32_t target = static_cast<int32_t>(kDefaultTargets[slot]);
+        if (std::find(stats.begin(), stats.end(), target) == stats.end() && pick(0, 3) == 0) {
+          list.push_back(ReforgeCode(position, slot));
+        }
+      }
+    }
+    std::optional<Reforge> worn;
+    if (list.size() > 1 && pick(0, 1) == 0) worn = ReforgeOfCode(values, list[1], kDefaultTargets);
+    items.push_back(Item{"item", values, worn});
+    codes.push_back(list);
+  }
+  return SpaceOf(items, codes, ParamsOf(weights, caps, base));
+}
+
 // The record must not depend on which tie the search meets first: without
-// the dive to start from, units searched one by one from the first, or from
-// the last, meet ties of other indices first and must still end with the
-// highest.
+// the dive to start from, units taken in any order meet ties of other
+// indices first and must still end with the highest. Every shape of the
+// random comparison, with units of single combinations and with units
+// above a descent, and spaces at the top of the exact float range.
 TEST(SearchTest, ExactSearchInAnyUnitOrderEndsWithTheHighestIndexAmongTies) {
-  const Shape shapes[] = {{6, Amounts::kWhole, WeightKind::kOne, false, true},
-                          {6, Amounts::kWhole, WeightKind::kZero, false, true},
-                          {5, Amounts::kWhole, WeightKind::kPool, false, true}};
+  std::vector<Shape> shapes = {{6, Amounts::kWhole, WeightKind::kOne, false, true},
+                               {6, Amounts::kWhole, WeightKind::kZero, false, true},
+                               {5, Amounts::kWhole, WeightKind::kPool, false, true}};
+  shapes.insert(shapes.end(), std::begin(kShapes), std::end(kShapes));
+  const UnitOrder orders[] = {UnitOrder::kForward, UnitOrder::kBackward, UnitOrder::kShuffled, UnitOrder::kBlocks};
+  const auto expect_in_every_order = [&orders](const SearchSpace& space, uint32_t seed) {
+    const BestRecord looped = EveryIndexFromNothing(space);
+    for (const uint64_t min_units : {ExactSearch::kMinUnits, uint64_t{16}}) {
+      for (const UnitOrder order : orders) {
+        ASSERT_EQ(SearchUnitsInOrder(space, min_units, order, seed), looped)
+            << Describe(order) << ", units of at least " << min_units;
+      }
+    }
+  };
   for (const Shape& shape : shapes) {
     for (uint32_t seed = 1; seed <= 60; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
-      const SearchSpace space = RandomSpace(seed, shape);
-      const ExactSearch exact(space, -std::numeric_limits<float>::infinity());
-      BestRecord forward = kEmptyBestRecord, backward = kEmptyBestRecord;
-      for (uint64_t unit = 0; unit < exact.UnitCount(); ++unit) exact.SearchUnits(unit, unit + 1, forward);
-      for (uint64_t unit = exact.UnitCount(); unit-- > 0;) exact.SearchUnits(unit, unit + 1, backward);
-      const BestRecord looped = EveryIndexFromNothing(space);
-      ASSERT_EQ(forward, looped);
-      ASSERT_EQ(backward, looped);
+      expect_in_every_order(RandomSpace(seed, shape), seed);
+      if (HasFatalFailure()) return;
     }
+  }
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("top of the float range, seed " + std::to_string(seed));
+    const SearchSpace space = TopOfTheFloatRangeSpace(seed);
+    ASSERT_EQ(ExactSearch(space, space.worn.ep).Margin(), 0.0);
+    expect_in_every_order(space, seed);
+    if (HasFatalFailure()) return;
+  }
+
+  // The EP reaches 2^24 itself, where the float step above is 2, with the
+  // margin still 0 (crit and haste totals of 2^23 - 1 and up to 2 mastery):
+  // two plans move a point into mastery from the third item, by dodge or by
+  // parry, and tie there in full; the later one wins.
+  {
+    const SearchSpace space =
+        SpaceOf({MakeItem({{STAT_CRI, 8388607}, {STAT_SPI, 3}}), MakeItem({{STAT_HAS, 8388607}}),
+                 MakeItem({{STAT_DOD, 3}, {STAT_PAR, 3}})},
+                // Into mastery (target slot 3): spirit, dodge or parry, 1 each.
+                {{0, ReforgeCode(1, 3)}, {0}, {0, ReforgeCode(0, 3), ReforgeCode(1, 3)}},
+                ParamsOf(WeightsOf({{WEIGHT_CRI, 1.0f}, {WEIGHT_HAS, 1.0f}, {WEIGHT_MAS, 1.0f}})));
+    const BestRecord looped = EveryIndexFromNothing(space);
+    ASSERT_EQ(looped.ep, 16777216.0f);
+    ASSERT_EQ(looped.index, space.count - 1);
+    ASSERT_EQ(ScoreIndex(space, space.count - 2).ep, looped.ep);
+    ASSERT_EQ(ExactSearch(space, space.worn.ep).Margin(), 0.0);
+    expect_in_every_order(space, 1);
   }
 
   // Every EP 0: item 0 wears crit -> mastery, which its list lacks, so its
