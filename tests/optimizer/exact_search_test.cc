@@ -77,6 +77,29 @@ TEST(ExactSearchTest, MarginCoversARoundingAtEveryPartialSumOfTheScorer) {
   }
 }
 
+// Hit joins the EP as a float of its own: the scorer rounds the hit EP,
+// then the sum it joins. With whole amounts, weights of many bits and no
+// sum past 2^24, the margin is the half float step of each rounding, here
+// near 2^19 where a step is 1/16. Plans 0 and 1 move a point of spirit and
+// of crit into hit, or one into hit and one into spirit; their exact EPs lie
+// 0.055 apart (one hit for one spirit), but plan 1's hit EP rounds up by
+// 0.030 and its sum by 0.002, so both come to the same float and tie in
+// full: plan 1, the higher index, is the record. Its float EP is 0.0325
+// above its exact one, more than one rounding's half step: a margin that
+// left out the hit EP's own rounding would leave plan 1 out.
+TEST(ExactSearchTest, StepMarginCoversTheHitEpRoundedBeforeItJoinsTheSum) {
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_HIT, 1049088}}), MakeItem({{STAT_SPI, 4}}), MakeItem({{STAT_CRI, 4}})},
+              // Spirit -> hit (target slot 0) or -> dodge (slot 6); crit -> hit or
+              // -> spirit (slot 5): 1 each.
+              {{0}, {ReforgeCode(0, 0), ReforgeCode(0, 6)}, {ReforgeCode(0, 0), ReforgeCode(0, 5)}},
+              ParamsOf(WeightsOf({{WEIGHT_WHITE_HIT, 0.522723913f}, {WEIGHT_SPI, 0.468166023f}})));
+  ASSERT_EQ(ScoreIndex(space, 0).ep, ScoreIndex(space, 1).ep);
+  ASSERT_LT(ScoreIndex(space, 2).ep, ScoreIndex(space, 1).ep);
+  ExpectTheReferenceRecord(space);
+  EXPECT_EQ(ReferenceSearch(space).Record().index, 1u);
+}
+
 // Two choices of an item that add the same hit and expertise are told
 // apart by their linear EP alone, but their float EPs can still tie: each
 // rounds by up to a margin, in opposite directions. Here the margin is
