@@ -65,7 +65,7 @@ TEST(ExactSearchTest, MarginCoversARoundingAtEveryPartialSumOfTheScorer) {
                                                  {STAT_EXP, times(1.5f)},
                                                  {STAT_MAS, times(3.5f)}}),
                                        MakeItem({{STAT_PAR, times(2.5f)}, {STAT_HIT, times(2)}})},
-                                      // Dodge -> parry (target slot 7) moves 1; parry -> spirit (slot 5)
+                                      // Dodge -> parry (target slot 7), parry -> spirit (slot 5): each
                                       // moves 1 (2 when doubled).
                                       {{0}, {0, ReforgeCode(0, 7)}, {0, ReforgeCode(0, 5)}}, ParamsOf(weights, caps));
     const float spirit = times(8388608);
