@@ -878,48 +878,47 @@ ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudg
 void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   const size_t n = _items.size();
   _root_changes = static_cast<uint32_t>(space.options.size() - n) - _root.match;
+  // No subtree is bounded for more changes than the limit, nor than its
+  // items.
+  _limited_width = std::min<size_t>(_max_changes, n) + 1;
   const size_t exp_count = _exp_prices.size();
   const size_t pairs = _hit_prices.size() * exp_count;
-  _suffix_limited.assign((n + 1) * pairs * (n + 1), 0.0);
-  // [item * pairs + pair]: its most and its worn choice's value at those
-  // prices (-infinity where it has no worn choice).
-  std::vector<double> most(n * pairs, -std::numeric_limits<double>::infinity()), worn = most;
-  for (size_t i = 0; i < n; ++i) {
+  _suffix_limited.assign((n + 1) * pairs * _limited_width, 0.0);
+  // Per pair, from the last item to the first: the gains over the worn
+  // choice of the items from depth on, largest first, each item's put in
+  // its place as the depth drops; the items without a worn choice change
+  // whatever is chosen: their most and one change each.
+  std::vector<double> gains(pairs * n);
+  std::vector<size_t> gain_count(pairs, 0), forced(pairs, 0);
+  std::vector<double> base(pairs, 0.0);
+  for (size_t depth = n; depth-- > 0;) {
     for (size_t pair = 0; pair < pairs; ++pair) {
       const double hit_price = _hit_prices[pair / exp_count], exp_price = _exp_prices[pair % exp_count];
-      for (const Choice& c : _items[i].choices) {
+      double most = -std::numeric_limits<double>::infinity(), worn = most;
+      for (const Choice& c : _items[depth].choices) {
         const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
-        most[i * pairs + pair] = std::max(most[i * pairs + pair], value);
-        if (c.item.matches_worn) worn[i * pairs + pair] = std::max(worn[i * pairs + pair], value);
+        most = std::max(most, value);
+        if (c.item.matches_worn) worn = std::max(worn, value);
       }
-    }
-  }
-  std::vector<double> gains;
-  for (size_t depth = 0; depth <= n; ++depth) {
-    for (size_t pair = 0; pair < pairs; ++pair) {
-      // Items without a worn choice change whatever is chosen: their most
-      // and one change each.
-      double base = 0.0;
-      size_t forced = 0;
-      gains.clear();
-      for (size_t i = depth; i < n; ++i) {
-        if (std::isinf(worn[i * pairs + pair])) {
-          base += most[i * pairs + pair];
-          ++forced;
-        } else {
-          base += worn[i * pairs + pair];
-          gains.push_back(most[i * pairs + pair] - worn[i * pairs + pair]);
-        }
+      double* const sorted = &gains[pair * n];
+      if (std::isinf(worn)) {
+        base[pair] += most;
+        ++forced[pair];
+      } else {
+        base[pair] += worn;
+        const double gain = most - worn;
+        size_t at = gain_count[pair]++;
+        for (; at > 0 && sorted[at - 1] < gain; --at) sorted[at] = sorted[at - 1];
+        sorted[at] = gain;
       }
-      std::sort(gains.begin(), gains.end(), std::greater<double>());
-      double* const limited = &_suffix_limited[(depth * pairs + pair) * (n + 1)];
-      double sum = base;
-      for (size_t j = 0; j <= n; ++j) {
-        if (j < forced) {
+      double* const limited = &_suffix_limited[(depth * pairs + pair) * _limited_width];
+      double sum = base[pair];
+      for (size_t j = 0; j < _limited_width; ++j) {
+        if (j < forced[pair]) {
           limited[j] = -std::numeric_limits<double>::infinity();
           continue;
         }
-        if (j > forced && j - forced <= gains.size()) sum += gains[j - forced - 1];
+        if (j > forced[pair] && j - forced[pair] <= gain_count[pair]) sum += sorted[j - forced[pair] - 1];
         limited[j] = sum;
       }
     }
@@ -940,7 +939,7 @@ bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
   // The full bound less the items' part at its prices: the part that
   // holds for every completion.
   const double rest = bound - _suffix_best[depth * pairs + pair];
-  const double* const limited = &_suffix_limited[(depth * pairs + pair) * (n + 1)];
+  const double* const limited = &_suffix_limited[(depth * pairs + pair) * _limited_width];
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];

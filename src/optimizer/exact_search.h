@@ -259,9 +259,11 @@ class ExactSearch final : public SearchEngine {
   uint32_t _max_changes = 0;
   // Changes of the single-choice items, which every combination makes.
   uint32_t _root_changes = 0;
-  // [(depth * pairs + pair) * (items + 1) + j]: at the prices of `pair`,
-  // the most the items from depth on can add with at most j of them
-  // changed; -infinity where more than j of them have no worn choice.
+  // [(depth * pairs + pair) * _limited_width + j]: at the prices of
+  // `pair`, the most the items from depth on can add with at most j of
+  // them changed; -infinity where more than j of them have no worn choice.
+  // j runs to the lesser of the limit and the item count.
+  size_t _limited_width = 1;
   std::vector<double> _suffix_limited;
 };
 
