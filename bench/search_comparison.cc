@@ -251,8 +251,8 @@ double MedianMilliseconds(uint32_t repeats, const std::function<void()>& run) {
 }
 
 // The plan's own search and then the table of what each count of changes
-// buys up to the plan's count (over the lists with the worn codes added),
-// on one thread: the run's time without and with the table, each the
+// buys up to the plan's count (over the lists with the worn codes added,
+// told the plan as the run tells it), on one thread: the run's time without and with the table, each the
 // median of `repeats` runs.
 bool TableTimes(const std::string& name, const Maker& make, uint32_t repeats) {
   bool within = true;
@@ -269,7 +269,7 @@ bool TableTimes(const std::string& name, const Maker& make, uint32_t repeats) {
     ChangeRecords records;
     const double table_ms = MedianMilliseconds(repeats, [&] {
       const SearchSpace table_space = WithWornCodes(*space);
-      records = SearchChanges(table_space, changes, 1);
+      records = SearchChanges(table_space, changes, 1, 0, KnownPlanOf(*space, *result));
     });
     within = within && table_ms <= 2 * plan_ms;
     std::printf("%-22s %-6s changes %2u: plan %8.3f ms, table %8.3f ms (%.2fx), with the table %8.3f ms%s\n",

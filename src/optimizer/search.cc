@@ -178,7 +178,51 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
 
 }  // namespace
 
-ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget) {
+namespace {
+
+// The index of one code per item in `space`; none where a list lacks its
+// code.
+std::optional<CombinationIndex> IndexOfCodes(const SearchSpace& space, const std::vector<uint32_t>& codes) {
+  CombinationIndex index = 0;
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const std::vector<uint32_t>& list = space.options[i].codes;
+    const auto at = std::find(list.begin(), list.end(), codes[i]);
+    if (at == list.end()) return std::nullopt;
+    index += static_cast<CombinationIndex>(at - list.begin()) * space.options[i].place_value;
+  }
+  return index;
+}
+
+uint32_t ChangesOfCodes(const SearchSpace& space, const std::vector<uint32_t>& codes) {
+  uint32_t changes = 0;
+  for (size_t i = 0; i < codes.size(); ++i) changes += codes[i] != space.worn_codes[i] ? 1 : 0;
+  return changes;
+}
+
+bool SearchedOver(const KnownPlan& plan, const SearchSpace& space) {
+  if (plan.lists.size() != space.options.size()) return false;
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    if (plan.lists[i] != space.options[i].codes) return false;
+  }
+  return true;
+}
+
+// Row 0 alone: the worn codes are its one combination, where every list
+// holds them.
+ChangeRecords SearchNoChanges(const SearchSpace& space) {
+  RunRecord run(space.worn);
+  if (const std::optional<CombinationIndex> worn = IndexOfCodes(space, space.worn_codes)) {
+    run.Merge(ScoreIndex(space, *worn));
+  }
+  return ChangeRecords{{run.Record()}, {run.IsWorn()}, false};
+}
+
+// The rows 0 .. max_changes by the count-limited search; `from_plan`, a
+// combination of `space` with `plan_changes` changes, starts the rows from
+// that count on.
+ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                         const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
+  if (max_changes == 0) return SearchNoChanges(space);
   // No kernel can take over: the budget of a space too large for one.
   const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
                           ExactSearchBudget(space, budget, /*fits=*/false));
@@ -193,6 +237,7 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
     for (size_t j = 0; j <= k && j < greedy.size(); ++j) run.Merge(greedy[j]);
+    if (from_plan && k >= plan_changes) run.Merge(*from_plan);
     if (!run.IsWorn()) starts[k] = run.Record(), started[k] = true;
   }
   const size_t slots = std::max<uint32_t>(threads, 1);
@@ -222,6 +267,38 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
     records.gave_up = exact.GaveUp();
   }
   return records;
+}
+
+}  // namespace
+
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                            const std::optional<KnownPlan>& plan) {
+  if (!plan) return SearchRows(space, max_changes, threads, budget, std::nullopt, 0);
+  const uint32_t plan_changes = ChangesOfCodes(space, plan->codes);
+  // The plan is the best of every combination with its count of changes
+  // or fewer; over other lists a combination of as many changes that its
+  // lists lack may beat it.
+  if (SearchedOver(*plan, space) && plan_changes == max_changes) {
+    ChangeRecords records = max_changes == 0 ? ChangeRecords{}
+                                             : SearchRows(space, max_changes - 1, threads, budget, std::nullopt, 0);
+    records.rows.push_back(plan->record);
+    records.is_worn.push_back(plan->is_worn);
+    return records;
+  }
+  std::optional<BestRecord> from_plan;
+  if (const std::optional<CombinationIndex> index = IndexOfCodes(space, plan->codes)) {
+    from_plan = ScoreIndex(space, *index);
+  }
+  return SearchRows(space, max_changes, threads, budget, from_plan, plan_changes);
+}
+
+KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result) {
+  KnownPlan plan;
+  for (const OptionList& options : space.options) plan.lists.push_back(options.codes);
+  plan.codes = result.is_worn ? space.worn_codes : CodesOfIndex(space, result.record.index);
+  plan.record = result.record;
+  plan.is_worn = result.is_worn;
+  return plan;
 }
 
 SearchSpace WithWornCodes(const SearchSpace& space) {
