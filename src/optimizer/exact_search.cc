@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -449,6 +450,65 @@ double ExactSearch::ExpEp(double exp) const {
   return _rooms.has_exp ? static_cast<double>(_params.weight[WEIGHT_EXP]) * std::min(_rooms.exp_room, exp) : 0.0;
 }
 
+ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
+  const double hit_low = node.hit + _suffix_hit_low[depth], hit_high = node.hit + _suffix_hit_high[depth];
+  const double exp_low = node.exp + _suffix_exp_low[depth], exp_high = node.exp + _suffix_exp_high[depth];
+  Reach reach;
+  reach.hit_points = 0;
+  reach.exp_points = 0;
+  reach.hit_at[reach.hit_points++] = hit_low;
+  reach.hit_at[reach.hit_points++] = hit_high;
+  if (_rooms.has_yellow && _rooms.yellow_room > hit_low && _rooms.yellow_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = _rooms.yellow_room;
+  }
+  if (_rooms.has_spell && _rooms.spell_room > hit_low && _rooms.spell_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = _rooms.spell_room;
+  }
+  for (size_t k = 0; k < reach.hit_points; ++k) reach.hit_ep[k] = HitEp(reach.hit_at[k]);
+  reach.exp_at[reach.exp_points++] = exp_low;
+  reach.exp_at[reach.exp_points++] = exp_high;
+  if (_rooms.has_exp && _rooms.exp_room > exp_low && _rooms.exp_room < exp_high) {
+    reach.exp_at[reach.exp_points++] = _rooms.exp_room;
+  }
+  for (size_t k = 0; k < reach.exp_points; ++k) reach.exp_ep[k] = ExpEp(reach.exp_at[k]);
+  return reach;
+}
+
+double ExactSearch::Descent(const Reach& reach, const Node& node, const double* suffix, size_t stride, size_t& h,
+                            size_t& x) const {
+  const auto hit_term = [&](size_t at) {
+    const double price = _hit_prices[at];
+    double most = reach.hit_ep[0] - price * reach.hit_at[0];
+    for (size_t k = 1; k < reach.hit_points; ++k) most = std::max(most, reach.hit_ep[k] - price * reach.hit_at[k]);
+    return price * node.hit + most;
+  };
+  const auto exp_term = [&](size_t at) {
+    const double price = _exp_prices[at];
+    double most = reach.exp_ep[0] - price * reach.exp_at[0];
+    for (size_t k = 1; k < reach.exp_points; ++k) most = std::max(most, reach.exp_ep[k] - price * reach.exp_at[k]);
+    return price * node.exp + most;
+  };
+  const size_t exp_count = _exp_prices.size();
+  double term_h = hit_term(h), term_x = exp_term(x);
+  double bound = suffix[(h * exp_count + x) * stride] + term_h + term_x;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
+      if (next >= _hit_prices.size()) continue;
+      const double term = hit_term(next);
+      const double value = suffix[(next * exp_count + x) * stride] + term + term_x;
+      if (value < bound) bound = value, h = next, term_h = term, moved = true;
+    }
+    for (const size_t next : {x - 1, x + 1}) {
+      if (next >= exp_count) continue;
+      const double term = exp_term(next);
+      const double value = suffix[(h * exp_count + next) * stride] + term_h + term;
+      if (value < bound) bound = value, x = next, term_x = term, moved = true;
+    }
+  }
+  return bound;
+}
+
 // The bound for prices (h, x) is D(h, x) = the most the items from `depth`
 // on can add at those prices + the most that hit EP - price * hit and
 // expertise EP - price * expertise reach over the ranges the node can still
@@ -457,52 +517,9 @@ double ExactSearch::ExpEp(double exp) const {
 // D is convex in each price (a most of linear functions), so a descent
 // from the parent's prices along each axis finds it in a few steps.
 double ExactSearch::Bound(Node& node, size_t depth) const {
-  const double hit_low = node.hit + _suffix_hit_low[depth], hit_high = node.hit + _suffix_hit_high[depth];
-  const double exp_low = node.exp + _suffix_exp_low[depth], exp_high = node.exp + _suffix_exp_high[depth];
-  double hit_at[4], hit_ep[4], exp_at[3], exp_ep[3];
-  size_t hit_points = 0, exp_points = 0;
-  hit_at[hit_points++] = hit_low;
-  hit_at[hit_points++] = hit_high;
-  if (_rooms.has_yellow && _rooms.yellow_room > hit_low && _rooms.yellow_room < hit_high) hit_at[hit_points++] = _rooms.yellow_room;
-  if (_rooms.has_spell && _rooms.spell_room > hit_low && _rooms.spell_room < hit_high) hit_at[hit_points++] = _rooms.spell_room;
-  for (size_t k = 0; k < hit_points; ++k) hit_ep[k] = HitEp(hit_at[k]);
-  exp_at[exp_points++] = exp_low;
-  exp_at[exp_points++] = exp_high;
-  if (_rooms.has_exp && _rooms.exp_room > exp_low && _rooms.exp_room < exp_high) exp_at[exp_points++] = _rooms.exp_room;
-  for (size_t k = 0; k < exp_points; ++k) exp_ep[k] = ExpEp(exp_at[k]);
-
-  const auto hit_term = [&](size_t h) {
-    const double price = _hit_prices[h];
-    double most = hit_ep[0] - price * hit_at[0];
-    for (size_t k = 1; k < hit_points; ++k) most = std::max(most, hit_ep[k] - price * hit_at[k]);
-    return price * node.hit + most;
-  };
-  const auto exp_term = [&](size_t x) {
-    const double price = _exp_prices[x];
-    double most = exp_ep[0] - price * exp_at[0];
-    for (size_t k = 1; k < exp_points; ++k) most = std::max(most, exp_ep[k] - price * exp_at[k]);
-    return price * node.exp + most;
-  };
-  const size_t exp_count = _exp_prices.size();
-  const double* const suffix = &_suffix_best[depth * _hit_prices.size() * exp_count];
   size_t h = node.hit_price, x = node.exp_price;
-  double term_h = hit_term(h), term_x = exp_term(x);
-  double bound = suffix[h * exp_count + x] + term_h + term_x;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
-      if (next >= _hit_prices.size()) continue;
-      const double term = hit_term(next);
-      const double value = suffix[next * exp_count + x] + term + term_x;
-      if (value < bound) bound = value, h = next, term_h = term, moved = true;
-    }
-    for (const size_t next : {x - 1, x + 1}) {
-      if (next >= exp_count) continue;
-      const double term = exp_term(next);
-      const double value = suffix[h * exp_count + next] + term_h + term;
-      if (value < bound) bound = value, x = next, term_x = term, moved = true;
-    }
-  }
+  const double bound =
+      Descent(ReachOf(node, depth), node, &_suffix_best[depth * _hit_prices.size() * _exp_prices.size()], 1, h, x);
   node.hit_price = static_cast<uint16_t>(h);
   node.exp_price = static_cast<uint16_t>(x);
   return node.linear + bound;
@@ -943,10 +960,19 @@ bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];
+  std::optional<Reach> ranges;
   for (size_t j = 0; changes + j <= _max_changes; ++j) {
     const bool all = j >= n - depth;
-    const double reach = (all ? bound : rest + limited[j]) + _margin;
+    double reach = (all ? bound : rest + limited[j]) + _margin;
     const BestRecord& row = rows[changes + j];
+    if (reach >= row.ep && !all && !std::isinf(_margin)) {
+      // The prices of the full bound need not be the best for j changes:
+      // the descent from them, on the limited sums.
+      if (!ranges) ranges = ReachOf(node, depth);
+      size_t h = node.hit_price, x = node.exp_price;
+      reach = node.linear + Descent(*ranges, node, &_suffix_limited[depth * pairs * _limited_width + j], _limited_width, h, x) +
+              _margin;
+    }
     if (reach >= row.ep) {
       if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return true;
       // At best a tie on EP; a start the completions tie in full is

@@ -177,6 +177,21 @@ class ExactSearch final : public SearchEngine {
   double ExpEp(double exp) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
+  // The hit and expertise that the completions of a node can reach, and
+  // the EP of each at the ends of that range and at the kinks inside it.
+  struct Reach {
+    double hit_at[4], hit_ep[4], exp_at[3], exp_ep[3];
+    size_t hit_points, exp_points;
+  };
+  [[gnu::always_inline]] inline Reach ReachOf(const Node& node, size_t depth) const;
+  // The least of the bounds less the node's linear EP near prices (h, x),
+  // by a descent along each axis from there, which leaves the prices in
+  // h and x; `suffix[pair * stride]`: what the items from the depth on can
+  // add at the prices of `pair`.
+  // Both inlined: Bound, the search's most frequent step, calls them (with
+  // a stride of 1).
+  [[gnu::always_inline]] inline double Descent(const Reach& reach, const Node& node, const double* suffix,
+                                               size_t stride, size_t& h, size_t& x) const;
   // An upper bound on the exact EP of every completion of `node`; leaves
   // the prices that gave it in the node.
   double Bound(Node& node, size_t depth) const;
