@@ -1,13 +1,16 @@
 #include "optimizer/search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <thread>
 
 #include "optimizer/evaluate.h"
 #include "optimizer/exact_search.h"
+#include "optimizer/item_choice.h"
 #include "optimizer/reforge_code.h"
 #include "optimizer/search_kernel.h"
 
@@ -112,66 +115,95 @@ namespace {
 // Combinations to start the records from, so that the bounds cut early:
 // [k] from worn, one change added at a time, the one that gains most
 // (any record the search meets is one of its combinations, so a start
-// changes no result). Empty where a list lacks its worn code.
+// changes no result). Empty where a list lacks its worn code. The steps
+// are chosen by an EP of totals kept up to date in double, which needs
+// one item's stats per trial, not the whole equipment's; only the starts
+// themselves are scored as the search scores them.
 std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes) {
+  const size_t n = space.options.size();
   std::vector<uint32_t> digits;
-  for (size_t i = 0; i < space.options.size(); ++i) {
+  // [item][digit]: the item's stats under that code.
+  std::vector<std::vector<std::array<float, kStatCount>>> stats(n);
+  double totals[kStatCount] = {};
+  for (size_t i = 0; i < n; ++i) {
     const std::vector<uint32_t>& codes = space.options[i].codes;
     const auto worn = std::find(codes.begin(), codes.end(), space.worn_codes[i]);
     if (worn == codes.end()) return {};
     digits.push_back(static_cast<uint32_t>(worn - codes.begin()));
+    for (const uint32_t code : codes) {
+      const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
+      stats[i].emplace_back();
+      std::copy(std::begin(choice.stats), std::end(choice.stats), stats[i].back().begin());
+    }
+    for (int s = 0; s < kStatCount; ++s) totals[s] += stats[i][digits[i]][static_cast<size_t>(s)];
   }
-  const auto index_of = [&space](const std::vector<uint32_t>& of) {
+  const Scorer scorer(space.score);
+  // The EP with item `i` at digit `d` instead of its own.
+  const auto ep_with = [&](size_t i, uint32_t d) {
+    float trial[kStatCount];
+    for (int s = 0; s < kStatCount; ++s) {
+      const size_t at = static_cast<size_t>(s);
+      trial[s] = static_cast<float>(totals[s] - stats[i][digits[i]][at] + stats[i][d][at]);
+    }
+    return scorer.Score(trial);
+  };
+  const auto set_digit = [&](size_t i, uint32_t d) {
+    for (int s = 0; s < kStatCount; ++s) {
+      const size_t at = static_cast<size_t>(s);
+      totals[s] += static_cast<double>(stats[i][d][at]) - stats[i][digits[i]][at];
+    }
+    digits[i] = d;
+  };
+  const auto index_of = [&space, &digits] {
     CombinationIndex index = 0;
-    for (size_t i = 0; i < of.size(); ++i) index += of[i] * space.options[i].place_value;
+    for (size_t i = 0; i < digits.size(); ++i) index += digits[i] * space.options[i].place_value;
     return index;
   };
   const std::vector<uint32_t> worn_digits = digits;
-  std::vector<bool> changed(digits.size(), false);
-  std::vector<BestRecord> starts = {ScoreIndex(space, index_of(digits))};
+  std::vector<bool> changed(n, false);
+  std::vector<BestRecord> starts = {ScoreIndex(space, index_of())};
   for (uint32_t k = 1; k <= max_changes; ++k) {
-    std::optional<BestRecord> best;
-    size_t best_item = 0;
+    float best = -std::numeric_limits<float>::infinity();
+    size_t best_item = n;
     uint32_t best_digit = 0;
-    for (size_t i = 0; i < digits.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
       if (changed[i]) continue;
-      const uint32_t kept = digits[i];
       for (uint32_t d = 0; d < space.options[i].codes.size(); ++d) {
-        if (d == kept) continue;
-        digits[i] = d;
-        const BestRecord trial = ScoreIndex(space, index_of(digits));
-        if (!best || trial.Outranks(*best)) best = trial, best_item = i, best_digit = d;
+        if (d == digits[i]) continue;
+        const float ep = ep_with(i, d);
+        if (best_item == n || ep > best) best = ep, best_item = i, best_digit = d;
       }
-      digits[i] = kept;
     }
-    if (!best) break;
-    digits[best_item] = best_digit;
+    if (best_item == n) break;
+    set_digit(best_item, best_digit);
     changed[best_item] = true;
     // Then one changed item at a time moved to another item or code,
     // while that gains: the best plans of successive counts need not
-    // contain one another.
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (size_t from = 0; from < digits.size() && !moved; ++from) {
+    // contain one another. Each move gains, so none repeats; the cap
+    // only guards against roundings of the kept totals.
+    for (size_t moves = 0; moves < 4 * n; ++moves) {
+      bool moved = false;
+      for (size_t from = 0; from < n && !moved; ++from) {
         if (!changed[from]) continue;
         const uint32_t was = digits[from];
-        digits[from] = worn_digits[from];
-        for (size_t to = 0; to < digits.size() && !moved; ++to) {
+        set_digit(from, worn_digits[from]);
+        for (size_t to = 0; to < n && !moved; ++to) {
           if (changed[to] && to != from) continue;
-          const uint32_t kept = digits[to];
           for (uint32_t d = 0; d < space.options[to].codes.size() && !moved; ++d) {
             if (d == worn_digits[to] || (to == from && d == was)) continue;
-            digits[to] = d;
-            const BestRecord trial = ScoreIndex(space, index_of(digits));
-            moved = trial.ep > best->ep;
-            if (moved) best = trial, changed[from] = false, changed[to] = true;
+            const float ep = ep_with(to, d);
+            if (ep > best) {
+              best = ep, moved = true;
+              set_digit(to, d);
+              changed[from] = false, changed[to] = true;
+            }
           }
-          if (!moved) digits[to] = kept;
         }
-        if (!moved) digits[from] = was;
+        if (!moved) set_digit(from, was);
       }
+      if (!moved) break;
     }
-    starts.push_back(*best);
+    starts.push_back(ScoreIndex(space, index_of()));
   }
   return starts;
 }
