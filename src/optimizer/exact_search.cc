@@ -237,6 +237,7 @@ void ExactSearch::PrepareBounds() {
   _exp_prices = exp_prices;
   const size_t pairs = hit_prices.size() * exp_prices.size();
   _suffix_best.assign((n + 1) * pairs, 0.0);
+  _item_best.resize(n * pairs);
 
   _suffix_hit_low.assign(n + 1, 0.0);
   _suffix_hit_high.assign(n + 1, 0.0);
@@ -271,6 +272,7 @@ void ExactSearch::PrepareBounds() {
         double most = -std::numeric_limits<double>::infinity();
         for (const Choice& c : choices) most = std::max(most, c.linear + hit_prices[h] * c.hit + exp_prices[x] * c.exp);
         const size_t pair = h * exp_prices.size() + x;
+        _item_best[i * pairs + pair] = most;
         _suffix_best[i * pairs + pair] = _suffix_best[(i + 1) * pairs + pair] + most;
       }
     }
@@ -895,12 +897,26 @@ ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudg
 void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   const size_t n = _items.size();
   _root_changes = static_cast<uint32_t>(space.options.size() - n) - _root.match;
-  // No subtree is bounded for more changes than the limit, nor than its
-  // items.
-  _limited_width = std::min<size_t>(_max_changes, n) + 1;
   const size_t exp_count = _exp_prices.size();
   const size_t pairs = _hit_prices.size() * exp_count;
-  _suffix_limited.assign((n + 1) * pairs * _limited_width, 0.0);
+  // A subtree is bounded for no more changes than the limit allows, and
+  // for fewer than its items (all of them changed is the full bound).
+  _limited_width.assign(n + 1, 0);
+  _limited_offset.assign(n + 1, 0);
+  size_t size = 0;
+  for (size_t depth = 0; depth <= n; ++depth) {
+    _limited_width[depth] = std::min<size_t>(_max_changes + 1, n - depth);
+    _limited_offset[depth] = size;
+    size += pairs * _limited_width[depth];
+  }
+  _suffix_limited.resize(size);
+  // The worn choice of each item; none where its list lacks it.
+  std::vector<const Choice*> worn(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    for (const Choice& c : _items[i].choices) {
+      if (c.item.matches_worn) worn[i] = &c;
+    }
+  }
   // Per pair, from the last item to the first: the gains over the worn
   // choice of the items from depth on, largest first, each item's put in
   // its place as the depth drops; the items without a worn choice change
@@ -909,28 +925,25 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   std::vector<size_t> gain_count(pairs, 0), forced(pairs, 0);
   std::vector<double> base(pairs, 0.0);
   for (size_t depth = n; depth-- > 0;) {
+    const size_t width = _limited_width[depth];
     for (size_t pair = 0; pair < pairs; ++pair) {
-      const double hit_price = _hit_prices[pair / exp_count], exp_price = _exp_prices[pair % exp_count];
-      double most = -std::numeric_limits<double>::infinity(), worn = most;
-      for (const Choice& c : _items[depth].choices) {
-        const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
-        most = std::max(most, value);
-        if (c.item.matches_worn) worn = std::max(worn, value);
-      }
+      const double most = _item_best[depth * pairs + pair];
       double* const sorted = &gains[pair * n];
-      if (std::isinf(worn)) {
+      if (!worn[depth]) {
         base[pair] += most;
         ++forced[pair];
       } else {
-        base[pair] += worn;
-        const double gain = most - worn;
+        const Choice& c = *worn[depth];
+        const double value = c.linear + _hit_prices[pair / exp_count] * c.hit + _exp_prices[pair % exp_count] * c.exp;
+        base[pair] += value;
+        const double gain = most - value;
         size_t at = gain_count[pair]++;
         for (; at > 0 && sorted[at - 1] < gain; --at) sorted[at] = sorted[at - 1];
         sorted[at] = gain;
       }
-      double* const limited = &_suffix_limited[(depth * pairs + pair) * _limited_width];
+      double* const limited = &_suffix_limited[_limited_offset[depth] + pair * width];
       double sum = base[pair];
-      for (size_t j = 0; j < _limited_width; ++j) {
+      for (size_t j = 0; j < width; ++j) {
         if (j < forced[pair]) {
           limited[j] = -std::numeric_limits<double>::infinity();
           continue;
@@ -956,7 +969,8 @@ bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
   // The full bound less the items' part at its prices: the part that
   // holds for every completion.
   const double rest = bound - _suffix_best[depth * pairs + pair];
-  const double* const limited = &_suffix_limited[(depth * pairs + pair) * _limited_width];
+  const size_t width = _limited_width[depth];
+  const double* const limited = _suffix_limited.data() + _limited_offset[depth] + pair * width;
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];
@@ -970,8 +984,7 @@ bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
       // the descent from them, on the limited sums.
       if (!ranges) ranges = ReachOf(node, depth);
       size_t h = node.hit_price, x = node.exp_price;
-      reach = node.linear + Descent(*ranges, node, &_suffix_limited[depth * pairs * _limited_width + j], _limited_width, h, x) +
-              _margin;
+      reach = node.linear + Descent(*ranges, node, _suffix_limited.data() + _limited_offset[depth] + j, width, h, x) + _margin;
     }
     if (reach >= row.ep) {
       if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return true;
@@ -1034,6 +1047,7 @@ void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, s
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;
     Node child = Child(node, depth, choices[c]);
+    if (ChangesOf(child, depth + 1) > _max_changes) continue;  // before the bound, which costs more
     double bound = Bound(child, depth + 1);
     if (std::isinf(_margin)) bound = std::numeric_limits<double>::infinity();
     if (!MayImproveRows(bound, child, depth + 1, rows)) continue;
@@ -1104,8 +1118,11 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
       if (depth >= valid || digits[depth] != digit) {
         digits[depth] = digit;
         path[depth + 1] = Child(path[depth], depth, choice);
-        bounds[depth + 1] =
-            std::isinf(_margin) ? std::numeric_limits<double>::infinity() : Bound(path[depth + 1], depth + 1);
+        // A prefix past the limit is left out by its count alone.
+        const bool within = ChangesOf(path[depth + 1], depth + 1) <= _max_changes;
+        bounds[depth + 1] = !within                 ? -std::numeric_limits<double>::infinity()
+                            : std::isinf(_margin) ? std::numeric_limits<double>::infinity()
+                                                  : Bound(path[depth + 1], depth + 1);
         valid = depth + 1;
       }
       if (choice.dominated || !MayImproveRows(bounds[depth + 1], path[depth + 1], depth + 1, rows)) {

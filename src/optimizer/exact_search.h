@@ -244,6 +244,8 @@ class ExactSearch final : public SearchEngine {
   // at those prices: [depth * pairs + pair].
   std::vector<double> _hit_prices, _exp_prices;
   std::vector<double> _suffix_best;
+  // [item * pairs + pair]: the most the item can add at those prices.
+  std::vector<double> _item_best;
   // [depth]: over the items from depth on.
   std::vector<double> _suffix_hit_low, _suffix_hit_high, _suffix_exp_low, _suffix_exp_high;
   std::vector<uint32_t> _suffix_match, _suffix_unreforged;
@@ -274,11 +276,12 @@ class ExactSearch final : public SearchEngine {
   uint32_t _max_changes = 0;
   // Changes of the single-choice items, which every combination makes.
   uint32_t _root_changes = 0;
-  // [(depth * pairs + pair) * _limited_width + j]: at the prices of
-  // `pair`, the most the items from depth on can add with at most j of
-  // them changed; -infinity where more than j of them have no worn choice.
-  // j runs to the lesser of the limit and the item count.
-  size_t _limited_width = 1;
+  // [_limited_offset[depth] + pair * _limited_width[depth] + j]: at the
+  // prices of `pair`, the most the items from depth on can add with at
+  // most j of them changed; -infinity where more than j of them have no
+  // worn choice. j runs below the lesser of the limit + 1 and the number
+  // of those items.
+  std::vector<size_t> _limited_width, _limited_offset;
   std::vector<double> _suffix_limited;
 };
 

@@ -97,10 +97,14 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
 namespace {
 
 // One worker of SearchChanges: blocks of units until none is left.
-void SearchChangeBlocks(const ExactSearch& exact, std::atomic<uint64_t>& next, std::vector<BestRecord>& rows,
-                        std::vector<bool>& taken) {
+// No progress is shown, so the blocks need only spread the units over the
+// workers, some 64 each: every block costs a scratch taken and given back
+// and the unit prefix set up again, which on a space the bounds cut at
+// once cost more than the search.
+void SearchChangeBlocks(const ExactSearch& exact, uint32_t workers, std::atomic<uint64_t>& next,
+                        std::vector<BestRecord>& rows, std::vector<bool>& taken) {
   const uint64_t units = exact.UnitCount();
-  const uint64_t block = std::clamp<uint64_t>(units / 1024, 1, 1u << 16);
+  const uint64_t block = std::clamp<uint64_t>(units / (64 * uint64_t{std::max<uint32_t>(workers, 1)}), 1, 1u << 16);
   for (;;) {
     const uint64_t begin = next.fetch_add(block);
     if (begin >= units) return;
@@ -280,13 +284,13 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   std::vector<std::thread> workers;
   for (size_t slot = 0; slot < threads; ++slot) {
     try {
-      workers.emplace_back(SearchChangeBlocks, std::cref(exact), std::ref(next), std::ref(rows[slot]),
+      workers.emplace_back(SearchChangeBlocks, std::cref(exact), threads, std::ref(next), std::ref(rows[slot]),
                            std::ref(taken[slot]));
     } catch (const std::system_error&) {
       break;  // fewer workers; the ones that started claim every unit
     }
   }
-  if (workers.empty()) SearchChangeBlocks(exact, next, rows[0], taken[0]);
+  if (workers.empty()) SearchChangeBlocks(exact, 1, next, rows[0], taken[0]);
   for (std::thread& worker : workers) worker.join();
   ChangeRecords records;
   for (size_t k = 0; k <= max_changes; ++k) {
