@@ -584,9 +584,12 @@ namespace {
 
 struct Candidate {
   double bound;
-  size_t choice;
+  uint32_t choice;
   uint32_t match, unreforged, digit;
   uint16_t hit_price, exp_price;
+  // The count-limited search's: the fewest further changes that may
+  // replace a record (see MayImproveRows).
+  uint32_t first_row;
 };
 
 // Most promising first: the bound, then what decides ties.
@@ -743,8 +746,8 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestR
     double bound = Bound(child, depth + 1);
     if (std::isinf(_margin)) bound = 0.0;  // no order by bounds that cannot be trusted
     if (!MayReplace(bound, child, depth + 1, best)) continue;
-    scratch.candidates.push_back(
-        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price});
+    scratch.candidates.push_back(Candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged,
+                                           choices[c].digit, child.hit_price, child.exp_price, 0});
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
@@ -803,14 +806,14 @@ BestRecord ExactSearch::Dive() const {
   Node node = Root();
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const std::vector<Choice>& choices = _items[depth].choices;
-    Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
+    Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
       if (choices[c].dominated) continue;
       Node child = Child(node, depth, choices[c]);
       double bound = Bound(child, depth + 1);
       if (std::isinf(_margin)) bound = 0.0;
-      const Candidate candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price,
-                                child.exp_price};
+      const Candidate candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged, choices[c].digit,
+                                child.hit_price, child.exp_price, 0};
       if (ExploreBefore(candidate, choice)) choice = candidate;
     }
     node = Child(node, depth, choices[choice.choice]);
@@ -959,10 +962,10 @@ uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
   return _root_changes + static_cast<uint32_t>(depth) - (node.match - _root.match);
 }
 
-bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
-                                 const std::vector<BestRecord>& rows) const {
+uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,
+                                     uint32_t from) const {
   const uint32_t changes = ChangesOf(node, depth);
-  if (changes > _max_changes) return false;
+  if (from == kNoRow || changes > _max_changes) return kNoRow;
   const size_t n = _items.size();
   const size_t pairs = _hit_prices.size() * _exp_prices.size();
   const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
@@ -970,37 +973,40 @@ bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
   // holds for every completion.
   const double rest = bound - _suffix_best[depth * pairs + pair];
   const size_t width = _limited_width[depth];
-  const double* const limited = _suffix_limited.data() + _limited_offset[depth] + pair * width;
+  const double* const limited = _suffix_limited.data() + _limited_offset[depth];
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];
   std::optional<Reach> ranges;
-  for (size_t j = 0; changes + j <= _max_changes; ++j) {
+  // Each descent starts where the one before ended: the best prices of
+  // neighbouring counts lie close.
+  size_t h = node.hit_price, x = node.exp_price;
+  for (size_t j = from; changes + j <= _max_changes; ++j) {
     const bool all = j >= n - depth;
-    double reach = (all ? bound : rest + limited[j]) + _margin;
+    double reach = (all ? bound : rest + limited[pair * width + j]) + _margin;
     const BestRecord& row = rows[changes + j];
     if (reach >= row.ep && !all && !std::isinf(_margin)) {
       // The prices of the full bound need not be the best for j changes:
       // the descent from them, on the limited sums.
       if (!ranges) ranges = ReachOf(node, depth);
-      size_t h = node.hit_price, x = node.exp_price;
-      reach = node.linear + Descent(*ranges, node, _suffix_limited.data() + _limited_offset[depth] + j, width, h, x) + _margin;
+      reach = std::min(reach, node.linear + Descent(*ranges, node, limited + j, width, h, x) + _margin);
     }
     if (reach >= row.ep) {
-      if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return true;
+      const uint32_t found = static_cast<uint32_t>(j);
+      if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return found;
       // At best a tie on EP; a start the completions tie in full is
       // replaced, so the index counts when equal too.
       if (match != row.match_count) {
-        if (match > row.match_count) return true;
+        if (match > row.match_count) return found;
       } else if (unreforged != row.unreforged_count) {
-        if (unreforged > row.unreforged_count) return true;
+        if (unreforged > row.unreforged_count) return found;
       } else if (index >= row.index) {
-        return true;
+        return found;
       }
     }
     if (all) break;
   }
-  return false;
+  return kNoRow;
 }
 
 bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows,
@@ -1050,9 +1056,10 @@ void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, s
     if (ChangesOf(child, depth + 1) > _max_changes) continue;  // before the bound, which costs more
     double bound = Bound(child, depth + 1);
     if (std::isinf(_margin)) bound = std::numeric_limits<double>::infinity();
-    if (!MayImproveRows(bound, child, depth + 1, rows)) continue;
-    scratch.candidates.push_back(
-        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price});
+    const uint32_t first_row = MayImproveRows(bound, child, depth + 1, rows, 0);
+    if (first_row == kNoRow) continue;
+    scratch.candidates.push_back(Candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged,
+                                           choices[c].digit, child.hit_price, child.exp_price, first_row});
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
@@ -1083,7 +1090,7 @@ void ExactSearch::DescendRows(const Node& node, size_t depth, Scratch& scratch, 
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
-    if (!MayImproveRows(candidate.bound, child, at + 1, rows)) continue;
+    if (MayImproveRows(candidate.bound, child, at + 1, rows, candidate.first_row) == kNoRow) continue;
     if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
@@ -1104,6 +1111,9 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
   std::vector<Node> path(_unit_depth + 1);
   std::vector<double> bounds(_unit_depth + 1, 0.0);
+  // [depth]: the fewest further changes path[depth] may still improve a
+  // record with.
+  std::vector<uint32_t> first_rows(_unit_depth + 1, 0);
   std::vector<uint64_t> digits(_unit_depth, 0);
   size_t valid = 0;
   path[0] = Root();
@@ -1123,9 +1133,14 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
         bounds[depth + 1] = !within                 ? -std::numeric_limits<double>::infinity()
                             : std::isinf(_margin) ? std::numeric_limits<double>::infinity()
                                                   : Bound(path[depth + 1], depth + 1);
+        first_rows[depth + 1] = 0;
         valid = depth + 1;
       }
-      if (choice.dominated || !MayImproveRows(bounds[depth + 1], path[depth + 1], depth + 1, rows)) {
+      if (!choice.dominated) {
+        first_rows[depth + 1] =
+            MayImproveRows(bounds[depth + 1], path[depth + 1], depth + 1, rows, first_rows[depth + 1]);
+      }
+      if (choice.dominated || first_rows[depth + 1] == kNoRow) {
         pruned = true;
         break;
       }

@@ -216,9 +216,14 @@ class ExactSearch final : public SearchEngine {
   void PrepareChangeBounds(const SearchSpace& space);
   // Items changed by `node`, whose items before `depth` are chosen.
   uint32_t ChangesOf(const Node& node, size_t depth) const;
-  // Whether a subtree with the full `bound` (whose prices `node` holds)
-  // may replace a record it can reach.
-  bool MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows) const;
+  // The fewest further changes, `from` or more, with which a subtree with
+  // the full `bound` (whose prices `node` holds) may replace a record it
+  // can reach; kNoRow where it may not. A count it passed over cannot
+  // replace its record later either (records only grow), so a check
+  // repeated later starts from the count the last one returned.
+  static constexpr uint32_t kNoRow = ~uint32_t{0};
+  uint32_t MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,
+                          uint32_t from) const;
   void DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
                    std::vector<bool>& taken) const;
   void ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
