@@ -453,8 +453,11 @@ double ExactSearch::ExpEp(double exp) const {
 }
 
 ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
-  const double hit_low = node.hit + _suffix_hit_low[depth], hit_high = node.hit + _suffix_hit_high[depth];
-  const double exp_low = node.exp + _suffix_exp_low[depth], exp_high = node.exp + _suffix_exp_high[depth];
+  return ReachBetween(node.hit + _suffix_hit_low[depth], node.hit + _suffix_hit_high[depth],
+                      node.exp + _suffix_exp_low[depth], node.exp + _suffix_exp_high[depth]);
+}
+
+ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, double exp_low, double exp_high) const {
   Reach reach;
   reach.hit_points = 0;
   reach.exp_points = 0;
@@ -920,6 +923,7 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
       if (c.item.matches_worn) worn[i] = &c;
     }
   }
+  PrepareChangeRanges(worn);
   // Per pair, from the last item to the first: the gains over the worn
   // choice of the items from depth on, largest first, each item's put in
   // its place as the depth drops; the items without a worn choice change
@@ -958,6 +962,58 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   }
 }
 
+void ExactSearch::PrepareChangeRanges(const std::vector<const Choice*>& worn) {
+  const size_t n = _items.size();
+  _limited_row.assign(n + 1, 0);
+  size_t rows = 0;
+  for (size_t depth = 0; depth <= n; ++depth) {
+    _limited_row[depth] = rows;
+    rows += _limited_width[depth];
+  }
+  _limited_ranges.resize(4 * rows);
+  // [k]: hit low, hit high, expertise low, expertise high. `base`: the worn
+  // amounts of the items that have one, the ends of the others; `moves`:
+  // how far each item with a worn choice can move its end from there,
+  // largest first.
+  double base[4] = {};
+  std::vector<double> moves[4];
+  for (std::vector<double>& list : moves) list.reserve(n);
+  size_t forced = 0;
+  for (size_t depth = n; depth-- > 0;) {
+    const std::vector<Choice>& choices = _items[depth].choices;
+    double ends[4] = {choices[0].hit, choices[0].hit, choices[0].exp, choices[0].exp};
+    for (const Choice& c : choices) {
+      ends[0] = std::min(ends[0], c.hit);
+      ends[1] = std::max(ends[1], c.hit);
+      ends[2] = std::min(ends[2], c.exp);
+      ends[3] = std::max(ends[3], c.exp);
+    }
+    if (!worn[depth]) {
+      for (size_t k = 0; k < 4; ++k) base[k] += ends[k];
+      ++forced;
+    } else {
+      const double at[4] = {worn[depth]->hit, worn[depth]->hit, worn[depth]->exp, worn[depth]->exp};
+      for (size_t k = 0; k < 4; ++k) {
+        base[k] += at[k];
+        const double move = std::fabs(ends[k] - at[k]);
+        std::vector<double>& list = moves[k];
+        list.push_back(move);
+        for (size_t i = list.size() - 1; i > 0 && list[i - 1] < move; --i) std::swap(list[i - 1], list[i]);
+      }
+    }
+    double* const ranges = &_limited_ranges[4 * _limited_row[depth]];
+    double sum[4] = {base[0], base[1], base[2], base[3]};
+    for (size_t j = 0; j < _limited_width[depth]; ++j) {
+      // Below the forced changes no completion exists: the sums there are
+      // never priced.
+      if (j > forced && j - forced <= moves[0].size()) {
+        for (size_t k = 0; k < 4; ++k) sum[k] += (k % 2 == 0 ? -1.0 : 1.0) * moves[k][j - forced - 1];
+      }
+      for (size_t k = 0; k < 4; ++k) ranges[4 * j + k] = sum[k];
+    }
+  }
+}
+
 uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
   return _root_changes + static_cast<uint32_t>(depth) - (node.match - _root.match);
 }
@@ -977,7 +1033,6 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];
-  std::optional<Reach> ranges;
   // Each descent starts where the one before ended: the best prices of
   // neighbouring counts lie close.
   size_t h = node.hit_price, x = node.exp_price;
@@ -986,10 +1041,13 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
     double reach = (all ? bound : rest + limited[pair * width + j]) + _margin;
     const BestRecord& row = rows[changes + j];
     if (reach >= row.ep && !all && !std::isinf(_margin)) {
-      // The prices of the full bound need not be the best for j changes:
-      // the descent from them, on the limited sums.
-      if (!ranges) ranges = ReachOf(node, depth);
-      reach = std::min(reach, node.linear + Descent(*ranges, node, limited + j, width, h, x) + _margin);
+      // The prices of the full bound need not be the best for j changes,
+      // nor is the range of hit and expertise as wide: the descent over
+      // the prices on the limited sums and ranges.
+      const double* const range = &_limited_ranges[4 * (_limited_row[depth] + j)];
+      const Reach ranges =
+          ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
+      reach = std::min(reach, node.linear + Descent(ranges, node, limited + j, width, h, x) + _margin);
     }
     if (reach >= row.ep) {
       const uint32_t found = static_cast<uint32_t>(j);

@@ -184,6 +184,8 @@ class ExactSearch final : public SearchEngine {
     size_t hit_points, exp_points;
   };
   [[gnu::always_inline]] inline Reach ReachOf(const Node& node, size_t depth) const;
+  [[gnu::always_inline]] inline Reach ReachBetween(double hit_low, double hit_high, double exp_low,
+                                                   double exp_high) const;
   // The least of the bounds less the node's linear EP near prices (h, x),
   // by a descent along each axis from there, which leaves the prices in
   // h and x; `suffix[pair * stride]`: what the items from the depth on can
@@ -214,6 +216,8 @@ class ExactSearch final : public SearchEngine {
 
   // The count-limited search (see ChangeLimit).
   void PrepareChangeBounds(const SearchSpace& space);
+  // `worn`: [item] its worn choice, or none.
+  void PrepareChangeRanges(const std::vector<const Choice*>& worn);
   // Items changed by `node`, whose items before `depth` are chosen.
   uint32_t ChangesOf(const Node& node, size_t depth) const;
   // The fewest further changes, `from` or more, with which a subtree with
@@ -287,6 +291,11 @@ class ExactSearch final : public SearchEngine {
   // worn choice. j runs below the lesser of the limit + 1 and the number
   // of those items.
   std::vector<size_t> _limited_width, _limited_offset;
+  // [4 * (_limited_row[depth] + j) + k]: the least and the most hit (k = 0,
+  // 1) and expertise (2, 3) that the items from depth on can add with at
+  // most j of them changed.
+  std::vector<size_t> _limited_row;
+  std::vector<double> _limited_ranges;
   std::vector<double> _suffix_limited;
 };
 

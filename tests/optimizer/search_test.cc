@@ -643,6 +643,27 @@ void ExpectChangesLikeTheReference(const SearchSpace& space, uint32_t max_change
   }
 }
 
+// An item whose list lacks its worn code changes whatever is chosen; the
+// bounds of a subtree with few changes left must still span every hit
+// that item can bring. Item 1's worn haste is worth most, but only its
+// crit into hit is in its list, and hit is worth 10 up to the caps: the
+// plan of one change keeps the others. A bound that left item 1's hit at
+// its least would price hit at 0 and fall below the worn EP.
+TEST(SearchTest, CountLimitedBoundsSpanTheHitOfAnItemThatMustChange) {
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_MAS, 1000}}), MakeItem({{STAT_CRI, 100}}, Reforge{STAT_CRI, STAT_HAS}),
+               MakeItem({{STAT_MAS, 10}})},
+              {{0, 5}, {0, 1}, {0, 5}},
+              ParamsOf(WeightsOf({{WEIGHT_YELLOW_HIT, 10}, {WEIGHT_SPELL_HIT, 10}, {WEIGHT_CRI, 1}, {WEIGHT_HAS, 5}}),
+                       Caps{{1000, 1000, 0}, 0}));
+  ASSERT_EQ(space.worn.ep, 60.0f + 200.0f);
+  const ChangeRecords records = SearchChanges(space, 1, 1);
+  ASSERT_EQ(records.rows.size(), 2u);
+  EXPECT_TRUE(records.is_worn[0]);
+  EXPECT_EQ(records.rows[1].ep, 60.0f + 400.0f);
+  ExpectChangesLikeTheReference(space, 1, 1);
+}
+
 // The count-limited search has no kernel behind it: past a budget it gives
 // up, and a change limit on the plan is then refused as the full space is.
 TEST(SearchTest, CountLimitedSearchGivesUpPastItsBudget) {
