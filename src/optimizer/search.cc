@@ -116,70 +116,97 @@ void SearchChangeBlocks(const ExactSearch& exact, uint32_t workers, std::atomic<
 
 namespace {
 
-// Combinations to start the records from, so that the bounds cut early:
-// [k] from worn, one change added at a time, the one that gains most
-// (any record the search meets is one of its combinations, so a start
-// changes no result). Empty where a list lacks its worn code. The steps
-// are chosen by an EP of totals kept up to date in double, which needs
-// one item's stats per trial, not the whole equipment's; only the starts
-// themselves are scored as the search scores them.
-std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes) {
-  const size_t n = space.options.size();
-  std::vector<uint32_t> digits;
-  // [item][digit]: the item's stats under that code.
-  std::vector<std::vector<std::array<float, kStatCount>>> stats(n);
-  double totals[kStatCount] = {};
-  for (size_t i = 0; i < n; ++i) {
-    const std::vector<uint32_t>& codes = space.options[i].codes;
-    const auto worn = std::find(codes.begin(), codes.end(), space.worn_codes[i]);
-    if (worn == codes.end()) return {};
-    digits.push_back(static_cast<uint32_t>(worn - codes.begin()));
-    for (const uint32_t code : codes) {
-      const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
-      stats[i].emplace_back();
-      std::copy(std::begin(choice.stats), std::end(choice.stats), stats[i].back().begin());
+// One combination of `space` changed an item at a time, with an EP of its
+// totals kept up to date in double: a trial needs one item's stats, not
+// the whole equipment's. For choosing starts only; a start itself is
+// scored as the search scores it.
+class TrialCombination {
+ public:
+  // At the worn codes; REQUIRES: every list holds its worn code.
+  explicit TrialCombination(const SearchSpace& space) : _space(space), _scorer(space.score) {
+    const size_t n = space.options.size();
+    _stats.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<uint32_t>& codes = space.options[i].codes;
+      _worn.push_back(static_cast<uint32_t>(std::find(codes.begin(), codes.end(), space.worn_codes[i]) - codes.begin()));
+      for (const uint32_t code : codes) {
+        const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
+        _stats[i].emplace_back();
+        std::copy(std::begin(choice.stats), std::end(choice.stats), _stats[i].back().begin());
+      }
+      for (int s = 0; s < kStatCount; ++s) _totals[s] += _stats[i][_worn[i]][static_cast<size_t>(s)];
     }
-    for (int s = 0; s < kStatCount; ++s) totals[s] += stats[i][digits[i]][static_cast<size_t>(s)];
+    _digits = _worn;
   }
-  const Scorer scorer(space.score);
+
   // The EP with item `i` at digit `d` instead of its own.
-  const auto ep_with = [&](size_t i, uint32_t d) {
+  float EpWith(size_t i, uint32_t d) const {
     float trial[kStatCount];
     for (int s = 0; s < kStatCount; ++s) {
       const size_t at = static_cast<size_t>(s);
-      trial[s] = static_cast<float>(totals[s] - stats[i][digits[i]][at] + stats[i][d][at]);
+      trial[s] = static_cast<float>(_totals[s] - _stats[i][_digits[i]][at] + _stats[i][d][at]);
     }
-    return scorer.Score(trial);
-  };
-  const auto set_digit = [&](size_t i, uint32_t d) {
+    return _scorer.Score(trial);
+  }
+  void Set(size_t i, uint32_t d) {
     for (int s = 0; s < kStatCount; ++s) {
       const size_t at = static_cast<size_t>(s);
-      totals[s] += static_cast<double>(stats[i][d][at]) - stats[i][digits[i]][at];
+      _totals[s] += static_cast<double>(_stats[i][d][at]) - _stats[i][_digits[i]][at];
     }
-    digits[i] = d;
-  };
-  const auto index_of = [&space, &digits] {
+    _digits[i] = d;
+  }
+  uint32_t Digit(size_t i) const { return _digits[i]; }
+  uint32_t Worn(size_t i) const { return _worn[i]; }
+  size_t Items() const { return _digits.size(); }
+  uint32_t Choices(size_t i) const { return static_cast<uint32_t>(_stats[i].size()); }
+  // The combination as the search scores it.
+  BestRecord Record() const {
     CombinationIndex index = 0;
-    for (size_t i = 0; i < digits.size(); ++i) index += digits[i] * space.options[i].place_value;
-    return index;
-  };
-  const std::vector<uint32_t> worn_digits = digits;
+    for (size_t i = 0; i < _digits.size(); ++i) index += _digits[i] * _space.options[i].place_value;
+    return ScoreIndex(_space, index);
+  }
+
+ private:
+  const SearchSpace& _space;
+  const Scorer _scorer;
+  // [item][digit]: the item's stats under that code.
+  std::vector<std::vector<std::array<float, kStatCount>>> _stats;
+  std::vector<uint32_t> _worn, _digits;
+  double _totals[kStatCount] = {};
+};
+
+bool HoldsWornCodes(const SearchSpace& space) {
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const std::vector<uint32_t>& codes = space.options[i].codes;
+    if (std::find(codes.begin(), codes.end(), space.worn_codes[i]) == codes.end()) return false;
+  }
+  return true;
+}
+
+// Combinations to start the records from, so that the bounds cut early:
+// [k] from worn, one change added at a time, the one that gains most
+// (any record the search meets is one of its combinations, so a start
+// changes no result). Empty where a list lacks its worn code.
+std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes) {
+  if (!HoldsWornCodes(space)) return {};
+  TrialCombination trial(space);
+  const size_t n = trial.Items();
   std::vector<bool> changed(n, false);
-  std::vector<BestRecord> starts = {ScoreIndex(space, index_of())};
+  std::vector<BestRecord> starts = {trial.Record()};
   for (uint32_t k = 1; k <= max_changes; ++k) {
     float best = -std::numeric_limits<float>::infinity();
     size_t best_item = n;
     uint32_t best_digit = 0;
     for (size_t i = 0; i < n; ++i) {
       if (changed[i]) continue;
-      for (uint32_t d = 0; d < space.options[i].codes.size(); ++d) {
-        if (d == digits[i]) continue;
-        const float ep = ep_with(i, d);
+      for (uint32_t d = 0; d < trial.Choices(i); ++d) {
+        if (d == trial.Digit(i)) continue;
+        const float ep = trial.EpWith(i, d);
         if (best_item == n || ep > best) best = ep, best_item = i, best_digit = d;
       }
     }
     if (best_item == n) break;
-    set_digit(best_item, best_digit);
+    trial.Set(best_item, best_digit);
     changed[best_item] = true;
     // Then one changed item at a time moved to another item or code,
     // while that gains: the best plans of successive counts need not
@@ -189,25 +216,57 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
       bool moved = false;
       for (size_t from = 0; from < n && !moved; ++from) {
         if (!changed[from]) continue;
-        const uint32_t was = digits[from];
-        set_digit(from, worn_digits[from]);
+        const uint32_t was = trial.Digit(from);
+        trial.Set(from, trial.Worn(from));
         for (size_t to = 0; to < n && !moved; ++to) {
           if (changed[to] && to != from) continue;
-          for (uint32_t d = 0; d < space.options[to].codes.size() && !moved; ++d) {
-            if (d == worn_digits[to] || (to == from && d == was)) continue;
-            const float ep = ep_with(to, d);
+          for (uint32_t d = 0; d < trial.Choices(to) && !moved; ++d) {
+            if (d == trial.Worn(to) || (to == from && d == was)) continue;
+            const float ep = trial.EpWith(to, d);
             if (ep > best) {
               best = ep, moved = true;
-              set_digit(to, d);
+              trial.Set(to, d);
               changed[from] = false, changed[to] = true;
             }
           }
         }
-        if (!moved) set_digit(from, was);
+        if (!moved) trial.Set(from, was);
       }
       if (!moved) break;
     }
-    starts.push_back(ScoreIndex(space, index_of()));
+    starts.push_back(trial.Record());
+  }
+  return starts;
+}
+
+// More starts, from the plan down: [k] for k below the plan's count of
+// changes, the plan with the changes that lose least given back one at a
+// time; next to the plan's count these come closer than changes added
+// from worn. `plan_index`: the plan as a combination of `space`. Empty
+// where a list lacks its worn code.
+std::vector<BestRecord> PlanRemovalStarts(const SearchSpace& space, CombinationIndex plan_index,
+                                          uint32_t max_changes) {
+  if (!HoldsWornCodes(space)) return {};
+  TrialCombination trial(space);
+  const size_t n = trial.Items();
+  const std::vector<uint32_t> codes = CodesOfIndex(space, plan_index);
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<uint32_t>& list = space.options[i].codes;
+    trial.Set(i, static_cast<uint32_t>(std::find(list.begin(), list.end(), codes[i]) - list.begin()));
+    if (trial.Digit(i) != trial.Worn(i)) changed.push_back(i);
+  }
+  std::vector<BestRecord> starts(std::min<size_t>(changed.size(), max_changes + size_t{1}));
+  while (!changed.empty()) {
+    size_t best = 0;
+    float best_ep = -std::numeric_limits<float>::infinity();
+    for (size_t c = 0; c < changed.size(); ++c) {
+      const float ep = trial.EpWith(changed[c], trial.Worn(changed[c]));
+      if (c == 0 || ep > best_ep) best = c, best_ep = ep;
+    }
+    trial.Set(changed[best], trial.Worn(changed[best]));
+    changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(best));
+    if (changed.size() < starts.size()) starts[changed.size()] = trial.Record();
   }
   return starts;
 }
@@ -255,7 +314,7 @@ ChangeRecords SearchNoChanges(const SearchSpace& space) {
 
 // The rows 0 .. max_changes by the count-limited search; `from_plan`, a
 // combination of `space` with `plan_changes` changes, starts the rows from
-// that count on.
+// that count on, and the rows below with changes given back.
 ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
                          const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
   if (max_changes == 0) return SearchNoChanges(space);
@@ -270,9 +329,12 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   std::vector<BestRecord> starts(max_changes + 1, start);
   std::vector<bool> started(max_changes + 1, false);
   const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes);
+  const std::vector<BestRecord> removals =
+      from_plan ? PlanRemovalStarts(space, from_plan->index, max_changes) : std::vector<BestRecord>{};
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
     for (size_t j = 0; j <= k && j < greedy.size(); ++j) run.Merge(greedy[j]);
+    for (size_t j = 0; j <= k && j < removals.size(); ++j) run.Merge(removals[j]);
     if (from_plan && k >= plan_changes) run.Merge(*from_plan);
     if (!run.IsWorn()) starts[k] = run.Record(), started[k] = true;
   }
@@ -311,19 +373,19 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
                             const std::optional<KnownPlan>& plan) {
   if (!plan) return SearchRows(space, max_changes, threads, budget, std::nullopt, 0);
   const uint32_t plan_changes = ChangesOfCodes(space, plan->codes);
+  std::optional<BestRecord> from_plan;
+  if (const std::optional<CombinationIndex> index = IndexOfCodes(space, plan->codes)) {
+    from_plan = ScoreIndex(space, *index);
+  }
   // The plan is the best of every combination with its count of changes
   // or fewer; over other lists a combination of as many changes that its
   // lists lack may beat it.
   if (SearchedOver(*plan, space) && plan_changes == max_changes) {
-    ChangeRecords records = max_changes == 0 ? ChangeRecords{}
-                                             : SearchRows(space, max_changes - 1, threads, budget, std::nullopt, 0);
+    ChangeRecords records =
+        max_changes == 0 ? ChangeRecords{} : SearchRows(space, max_changes - 1, threads, budget, from_plan, plan_changes);
     records.rows.push_back(plan->record);
     records.is_worn.push_back(plan->is_worn);
     return records;
-  }
-  std::optional<BestRecord> from_plan;
-  if (const std::optional<CombinationIndex> index = IndexOfCodes(space, plan->codes)) {
-    from_plan = ScoreIndex(space, *index);
   }
   return SearchRows(space, max_changes, threads, budget, from_plan, plan_changes);
 }
