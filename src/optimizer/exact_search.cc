@@ -722,40 +722,6 @@ void ExactSearch::Scratch::Grow() {
   }
 }
 
-void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
-  const std::vector<Choice>& choices = _items[depth].choices;
-  if (depth + 1 == _items.size()) {
-    // The last item's choices are leaves: scoring one costs less than
-    // bounding it, and the record rule is the exact test.
-    for (const Choice& choice : choices) {
-      if (choice.dominated) continue;
-      const Node leaf = Child(node, depth, choice);
-      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
-          Offer(leaf, best)) {
-        ++scratch.offers;
-      }
-    }
-    // Scoring the last item's choices stands for bounding them.
-    scratch.bounds += choices.size();
-    Account(scratch);
-    return;
-  }
-  scratch.bounds += choices.size();
-  Account(scratch);
-  const size_t first = scratch.candidates.size();
-  for (size_t c = 0; c < choices.size(); ++c) {
-    if (choices[c].dominated) continue;
-    Node child = Child(node, depth, choices[c]);
-    double bound = Bound(child, depth + 1);
-    if (std::isinf(_margin)) bound = 0.0;  // no order by bounds that cannot be trusted
-    if (!MayReplace(bound, child, depth + 1, best)) continue;
-    scratch.candidates.push_back(Candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged,
-                                           choices[c].digit, child.hit_price, child.exp_price, 0});
-  }
-  std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
-  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
-}
-
 void ExactSearch::Account(Scratch& scratch) const {
   if (scratch.bounds + scratch.offers < kWorkBatch) return;
   const bool over =
@@ -764,45 +730,6 @@ void ExactSearch::Account(Scratch& scratch) const {
   if (over) _gave_up = true;
   scratch.bounds = 0;
   scratch.offers = 0;
-}
-
-void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
-  if (depth == _items.size()) {
-    Offer(node, best);
-    return;
-  }
-  const size_t base = scratch.frames.size();
-  Expand(node, depth, scratch, best);
-  while (scratch.frames.size() > base) {
-    if (_gave_up.load(std::memory_order_relaxed)) {
-      scratch.candidates.resize(scratch.frames[base].first);
-      scratch.frames.resize(base);
-      return;
-    }
-    Scratch::Frame& frame = scratch.frames.back();
-    if (frame.next == frame.end) {
-      scratch.candidates.resize(frame.first);
-      scratch.frames.pop_back();
-      continue;
-    }
-    const Candidate candidate = scratch.candidates[frame.next++];
-    const size_t at = frame.depth;
-    Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
-    child.hit_price = candidate.hit_price;
-    child.exp_price = candidate.exp_price;
-    // The record may have grown since the bound was first compared.
-    if (!MayReplace(candidate.bound, child, at + 1, best)) continue;
-    if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
-      continue;
-    }
-    if (at + 1 == _items.size()) {
-      if (Offer(child, best)) ++scratch.offers;
-      ++scratch.bounds;
-      Account(scratch);
-    } else {
-      Expand(child, at + 1, scratch, best);  // `frame` may move
-    }
-  }
 }
 
 BestRecord ExactSearch::Dive() const {
@@ -843,50 +770,6 @@ std::unique_ptr<ExactSearch::Scratch> ExactSearch::TakeScratch() const {
 void ExactSearch::KeepScratch(std::unique_ptr<Scratch> scratch) const {
   const std::lock_guard<std::mutex> hold(_spare_lock);
   _spare.push_back(std::move(scratch));
-}
-
-void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
-  // Units that share a prefix are consecutive; where a prefix is pruned,
-  // every unit below it is decided at once. A prefix's nodes and bounds
-  // stay from one unit to the next, and only the items whose digit changed
-  // are bounded again; the test against the record, which grows, is
-  // repeated for every unit.
-  std::vector<uint64_t> units_below(_unit_depth + 1, 1);
-  for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  std::vector<Node> path(_unit_depth + 1);
-  std::vector<double> bounds(_unit_depth + 1, 0.0);
-  std::vector<uint64_t> digits(_unit_depth, 0);
-  // path[1 .. valid] and bounds[1 .. valid] belong to digits[0 .. valid).
-  size_t valid = 0;
-  path[0] = Root();
-  std::unique_ptr<Scratch> taken = TakeScratch();
-  Scratch& scratch = *taken;
-  for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
-    size_t depth = 0;
-    bool pruned = false;
-    for (; depth < _unit_depth; ++depth) {
-      const uint64_t digit = unit / units_below[depth + 1] % _items[depth].choices.size();
-      const Choice& choice = _items[depth].choices[digit];
-      if (depth >= valid || digits[depth] != digit) {
-        digits[depth] = digit;
-        path[depth + 1] = Child(path[depth], depth, choice);
-        bounds[depth + 1] = std::isinf(_margin) ? 0.0 : Bound(path[depth + 1], depth + 1);
-        valid = depth + 1;
-      }
-      if (choice.dominated || !MayReplace(bounds[depth + 1], path[depth + 1], depth + 1, best)) {
-        pruned = true;
-        break;
-      }
-    }
-    if (!pruned) {
-      Descend(path[_unit_depth], _unit_depth, scratch, best);
-      ++unit;
-    } else {
-      // Past every unit below the pruned prefix.
-      unit += units_below[depth + 1] - unit % units_below[depth + 1];
-    }
-  }
-  KeepScratch(std::move(taken));
 }
 
 ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget, uint64_t min_units)
@@ -1089,18 +972,63 @@ bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestReco
   return took;
 }
 
-void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                             std::vector<bool>& taken) const {
+// The plan's search keeps one record, which a subtree may replace or not.
+class ExactSearch::RecordKeeper {
+ public:
+  RecordKeeper(const ExactSearch& search, BestRecord& best) : _search(search), _best(best) {}
+  // The bound where bounds cannot be trusted: no order by them.
+  static constexpr double kUntrusted = 0.0;
+  // Every child is bounded.
+  bool Within(const Node&, size_t) const { return true; }
+  // 0 where a subtree may replace the record, kNoRow where not.
+  uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t) const {
+    return _search.MayReplace(bound, node, depth, _best) ? 0 : kNoRow;
+  }
+  bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
+
+ private:
+  const ExactSearch& _search;
+  BestRecord& _best;
+};
+
+// The count-limited search keeps a record per count of changes; a subtree
+// is admitted from the fewest further changes that may replace one.
+class ExactSearch::RowKeeper {
+ public:
+  RowKeeper(const ExactSearch& search, std::vector<BestRecord>& rows, std::vector<bool>& taken)
+      : _search(search), _rows(rows), _taken(taken) {}
+  static constexpr double kUntrusted = std::numeric_limits<double>::infinity();
+  // A child past the limit is left out before it is bounded, which costs
+  // more.
+  bool Within(const Node& node, size_t depth) const {
+    return _search.ChangesOf(node, depth) <= _search._max_changes;
+  }
+  uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t from) const {
+    return _search.MayImproveRows(bound, node, depth, _rows, from);
+  }
+  bool Offer(const Node& leaf, size_t depth) const { return _search.OfferRows(leaf, depth, _rows, _taken); }
+
+ private:
+  const ExactSearch& _search;
+  std::vector<BestRecord>& _rows;
+  std::vector<bool>& _taken;
+};
+
+template <typename Keeper>
+void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const {
   const std::vector<Choice>& choices = _items[depth].choices;
   if (depth + 1 == _items.size()) {
+    // The last item's choices are leaves: scoring one costs less than
+    // bounding it, and the record rule is the exact test.
     for (const Choice& choice : choices) {
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
       if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
-          OfferRows(leaf, depth + 1, rows, taken)) {
+          keeper.Offer(leaf, depth + 1)) {
         ++scratch.offers;
       }
     }
+    // Scoring the last item's choices stands for bounding them.
     scratch.bounds += choices.size();
     Account(scratch);
     return;
@@ -1111,10 +1039,10 @@ void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, s
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;
     Node child = Child(node, depth, choices[c]);
-    if (ChangesOf(child, depth + 1) > _max_changes) continue;  // before the bound, which costs more
+    if (!keeper.Within(child, depth + 1)) continue;
     double bound = Bound(child, depth + 1);
-    if (std::isinf(_margin)) bound = std::numeric_limits<double>::infinity();
-    const uint32_t first_row = MayImproveRows(bound, child, depth + 1, rows, 0);
+    if (std::isinf(_margin)) bound = Keeper::kUntrusted;
+    const uint32_t first_row = keeper.Admit(bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;
     scratch.candidates.push_back(Candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged,
                                            choices[c].digit, child.hit_price, child.exp_price, first_row});
@@ -1123,14 +1051,14 @@ void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, s
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
 }
 
-void ExactSearch::DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                              std::vector<bool>& taken) const {
+template <typename Keeper>
+void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const {
   if (depth == _items.size()) {
-    OfferRows(node, depth, rows, taken);
+    keeper.Offer(node, depth);
     return;
   }
   const size_t base = scratch.frames.size();
-  ExpandRows(node, depth, scratch, rows, taken);
+  Expand(node, depth, scratch, keeper);
   while (scratch.frames.size() > base) {
     if (_gave_up.load(std::memory_order_relaxed)) {
       scratch.candidates.resize(scratch.frames[base].first);
@@ -1148,35 +1076,43 @@ void ExactSearch::DescendRows(const Node& node, size_t depth, Scratch& scratch, 
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
-    if (MayImproveRows(candidate.bound, child, at + 1, rows, candidate.first_row) == kNoRow) continue;
+    // The records may have grown since the bound was first compared.
+    if (keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
     if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
     if (at + 1 == _items.size()) {
-      if (OfferRows(child, at + 1, rows, taken)) ++scratch.offers;
+      if (keeper.Offer(child, at + 1)) ++scratch.offers;
       ++scratch.bounds;
       Account(scratch);
     } else {
-      ExpandRows(child, at + 1, scratch, rows, taken);  // `frame` may move
+      Expand(child, at + 1, scratch, keeper);  // `frame` may move
     }
   }
 }
 
-void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
-                                    std::vector<bool>& taken) const {
-  // As SearchUnits, with the records of every count.
+template <typename Keeper>
+void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& keeper) const {
+  // Units that share a prefix are consecutive; where a prefix is pruned,
+  // every unit below it is decided at once. A prefix's nodes and bounds
+  // stay from one unit to the next, and only the items whose digit changed
+  // are bounded again; the test against the records, which grow, is
+  // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  std::vector<Node> path(_unit_depth + 1);
-  std::vector<double> bounds(_unit_depth + 1, 0.0);
-  // [depth]: the fewest further changes path[depth] may still improve a
-  // record with.
-  std::vector<uint32_t> first_rows(_unit_depth + 1, 0);
+  // [depth]: the prefix's node there, its bound and the row the keeper
+  // last admitted it from; [1 .. valid] belong to digits[0 .. valid).
+  struct Step {
+    Node node;
+    double bound;
+    uint32_t first_row;
+  };
+  std::vector<Step> path(_unit_depth + 1);
   std::vector<uint64_t> digits(_unit_depth, 0);
   size_t valid = 0;
-  path[0] = Root();
-  std::unique_ptr<Scratch> held = TakeScratch();
-  Scratch& scratch = *held;
+  path[0].node = Root();
+  std::unique_ptr<Scratch> taken = TakeScratch();
+  Scratch& scratch = *taken;
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     size_t depth = 0;
     bool pruned = false;
@@ -1185,32 +1121,39 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
       const Choice& choice = _items[depth].choices[digit];
       if (depth >= valid || digits[depth] != digit) {
         digits[depth] = digit;
-        path[depth + 1] = Child(path[depth], depth, choice);
-        // A prefix past the limit is left out by its count alone.
-        const bool within = ChangesOf(path[depth + 1], depth + 1) <= _max_changes;
-        bounds[depth + 1] = !within                 ? -std::numeric_limits<double>::infinity()
-                            : std::isinf(_margin) ? std::numeric_limits<double>::infinity()
-                                                  : Bound(path[depth + 1], depth + 1);
-        first_rows[depth + 1] = 0;
+        Step& step = path[depth + 1];
+        step.node = Child(path[depth].node, depth, choice);
+        step.bound = !keeper.Within(step.node, depth + 1) ? -std::numeric_limits<double>::infinity()
+                     : std::isinf(_margin)              ? Keeper::kUntrusted
+                                                        : Bound(step.node, depth + 1);
+        step.first_row = 0;
         valid = depth + 1;
       }
-      if (!choice.dominated) {
-        first_rows[depth + 1] =
-            MayImproveRows(bounds[depth + 1], path[depth + 1], depth + 1, rows, first_rows[depth + 1]);
-      }
-      if (choice.dominated || first_rows[depth + 1] == kNoRow) {
+      Step& step = path[depth + 1];
+      if (!choice.dominated) step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+      if (choice.dominated || step.first_row == kNoRow) {
         pruned = true;
         break;
       }
     }
     if (!pruned) {
-      DescendRows(path[_unit_depth], _unit_depth, scratch, rows, taken);
+      Descend(path[_unit_depth].node, _unit_depth, scratch, keeper);
       ++unit;
     } else {
+      // Past every unit below the pruned prefix.
       unit += units_below[depth + 1] - unit % units_below[depth + 1];
     }
   }
-  KeepScratch(std::move(held));
+  KeepScratch(std::move(taken));
+}
+
+void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
+  SearchUnitsWith(begin, end, RecordKeeper(*this, best));
+}
+
+void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
+                                    std::vector<bool>& taken) const {
+  SearchUnitsWith(begin, end, RowKeeper(*this, rows, taken));
 }
 
 ExactSearch::~ExactSearch() = default;

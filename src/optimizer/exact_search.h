@@ -200,12 +200,24 @@ class ExactSearch final : public SearchEngine {
   Node Child(const Node& node, size_t depth, const Choice& choice) const;
   // Whether a subtree with `bound` may hold a record that replaces `best`.
   bool MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const;
+  // What a descent keeps, and so what it may leave out: the one record of
+  // the plan's search, or the rows of the count-limited search. Each
+  // tells whether a child is worth bounding (Within), from which row on a
+  // subtree may still replace a record (Admit, kNoRow where none; the
+  // one record is row 0), and takes the leaves (Offer).
+  class RecordKeeper;
+  class RowKeeper;
   // Decides every completion of `node`, whose items before `depth` are
   // chosen, depth first with the frames in `scratch`.
-  void Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
-  // Pushes the frame of `node`'s children that may replace `best`, or
+  template <typename Keeper>
+  void Descend(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const;
+  // Pushes the frame of `node`'s children that the keeper admits, or
   // where they are leaves offers them.
-  void Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
+  template <typename Keeper>
+  void Expand(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const;
+  // Units [begin, end), for either keeper.
+  template <typename Keeper>
+  void SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& keeper) const;
   // Whether the leaf's EP came within two margins of the record's: the
   // offers a budget counts, which no bound could have left out.
   bool Offer(const Node& leaf, BestRecord& best) const;
@@ -228,10 +240,6 @@ class ExactSearch final : public SearchEngine {
   static constexpr uint32_t kNoRow = ~uint32_t{0};
   uint32_t MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,
                           uint32_t from) const;
-  void DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                   std::vector<bool>& taken) const;
-  void ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                  std::vector<bool>& taken) const;
   // Whether the leaf took a record.
   bool OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows, std::vector<bool>& taken) const;
 
