@@ -344,7 +344,9 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   std::vector<std::vector<bool>> taken(slots, started);
   std::atomic<uint64_t> next{0};
   std::vector<std::thread> workers;
-  for (size_t slot = 0; slot < threads; ++slot) {
+  // One worker is the caller itself: a thread of its own would cost more
+  // than the search on a space the bounds cut at once.
+  for (size_t slot = 0; slot < threads && threads > 1; ++slot) {
     try {
       workers.emplace_back(SearchChangeBlocks, std::cref(exact), threads, std::ref(next), std::ref(rows[slot]),
                            std::ref(taken[slot]));
