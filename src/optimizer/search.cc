@@ -186,8 +186,13 @@ bool HoldsWornCodes(const SearchSpace& space) {
 // Combinations to start the records from, so that the bounds cut early:
 // [k] from worn, one change added at a time, the one that gains most
 // (any record the search meets is one of its combinations, so a start
-// changes no result). Empty where a list lacks its worn code.
-std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes) {
+// changes no result). Empty where a list lacks its worn code. `move`:
+// after each step, one changed item at a time moved to another item or
+// code while that gains (the best plans of successive counts need not
+// contain one another); where the starts from a plan down are there too,
+// that costs more than it saves (on 240 sweep inputs the table's p50 over
+// the plan's search 1.7x with it, 1.1x without, over every reforge).
+std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes, bool move) {
   if (!HoldsWornCodes(space)) return {};
   TrialCombination trial(space);
   const size_t n = trial.Items();
@@ -208,11 +213,9 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
     if (best_item == n) break;
     trial.Set(best_item, best_digit);
     changed[best_item] = true;
-    // Then one changed item at a time moved to another item or code,
-    // while that gains: the best plans of successive counts need not
-    // contain one another. Each move gains, so none repeats; the cap
-    // only guards against roundings of the kept totals.
-    for (size_t moves = 0; moves < 4 * n; ++moves) {
+    // Each move gains, so none repeats; the cap only guards against
+    // roundings of the kept totals.
+    for (size_t moves = 0; move && moves < 4 * n; ++moves) {
       bool moved = false;
       for (size_t from = 0; from < n && !moved; ++from) {
         if (!changed[from]) continue;
@@ -328,7 +331,7 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   start.index = 0;
   std::vector<BestRecord> starts(max_changes + 1, start);
   std::vector<bool> started(max_changes + 1, false);
-  const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes);
+  const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes, /*move=*/!from_plan);
   const std::vector<BestRecord> removals =
       from_plan ? PlanRemovalStarts(space, from_plan->index, max_changes) : std::vector<BestRecord>{};
   for (size_t k = 0; k <= max_changes; ++k) {
