@@ -89,8 +89,9 @@ class ExactSearch final : public SearchEngine {
   // to the records of c and up; a subtree whose completions change at
   // least c items is left out where, for every j, its bound over the
   // completions that change at most j more (the Lagrangian maxima with
-  // only the j largest gains over the worn choice) cannot beat record
-  // c + j. Choices are left out as dominated only by choices that keep
+  // only the j largest gains over the worn choice, over the hit and
+  // expertise that j changes can reach, at the prices that suit j) cannot
+  // beat record c + j. Choices are left out as dominated only by choices that keep
   // the worn code where they do.
   struct ChangeLimit {
     uint32_t max_changes;
@@ -183,15 +184,16 @@ class ExactSearch final : public SearchEngine {
     double hit_at[4], hit_ep[4], exp_at[3], exp_ep[3];
     size_t hit_points, exp_points;
   };
+  // Inlined, as Descent is: Bound, the search's most frequent step, calls
+  // them (Descent with a stride of 1).
   [[gnu::always_inline]] inline Reach ReachOf(const Node& node, size_t depth) const;
+  // Over the hit and expertise between these ends.
   [[gnu::always_inline]] inline Reach ReachBetween(double hit_low, double hit_high, double exp_low,
                                                    double exp_high) const;
   // The least of the bounds less the node's linear EP near prices (h, x),
   // by a descent along each axis from there, which leaves the prices in
   // h and x; `suffix[pair * stride]`: what the items from the depth on can
   // add at the prices of `pair`.
-  // Both inlined: Bound, the search's most frequent step, calls them (with
-  // a stride of 1).
   [[gnu::always_inline]] inline double Descent(const Reach& reach, const Node& node, const double* suffix,
                                                size_t stride, size_t& h, size_t& x) const;
   // An upper bound on the exact EP of every completion of `node`; leaves

@@ -67,7 +67,8 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 // or above that count). Where its lists are `space`'s and its count is
 // `max_changes`, it is the last row (every other row holds fewer changes)
 // and only the rows below are searched; otherwise it is where the rows of
-// its count and up start, which changes no result.
+// its count and up start. The rows below also start from it with its
+// changes given back one at a time. Starts change no result.
 struct ChangeRecords {
   std::vector<BestRecord> rows;
   std::vector<bool> is_worn;
