@@ -7,10 +7,15 @@
 // settings file, preparing, searching, writing the plan). Then synthetic
 // equipments far larger than any gear set, and degenerate weights.
 //
-//   search_comparison [--gear=DIR] [--only=NAME] [--no-reference] [--no-extra]
+// The table of what each count of changes buys is timed beside the plan's
+// search, each the median of --repeat runs (9).
+//
+//   search_comparison [--gear=DIR] [--only=NAME] [--no-reference] [--no-extra] [--repeat=N]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -232,26 +237,40 @@ void Extra(const std::filesystem::path& root, const Options& options) {
   }
 }
 
+// The median of `repeats` runs of `run`, in milliseconds: one run of a
+// search under a millisecond is at the mercy of the machine.
+double MedianMilliseconds(uint32_t repeats, const std::function<void()>& run) {
+  std::vector<double> times;
+  for (uint32_t r = 0; r < std::max<uint32_t>(repeats, 1); ++r) {
+    const auto start = Clock::now();
+    run();
+    times.push_back(Milliseconds(start));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 // The plan's own search and then the table of what each count of changes
-// buys up to the plan's count (over the lists with the worn codes added),
-// on one thread: the run's time without and with the table.
-bool TableTimes(const std::string& name, const Maker& make) {
+// buys up to the plan's count (over the lists with the worn codes added,
+// told the plan as the run tells it), on one thread: the run's time without and with the table, each the
+// median of `repeats` runs.
+bool TableTimes(const std::string& name, const Maker& make, uint32_t repeats) {
   bool within = true;
   for (const bool full : {false, true}) {
     const std::optional<SearchSpace> space = make(full);
     if (!space) continue;
     SilentReporter reporter;
     SearchOptions options;
-    auto start = Clock::now();
-    const std::optional<SearchResult> result = Search(*space, options, reporter);
-    const double plan_ms = Milliseconds(start);
+    std::optional<SearchResult> result;
+    const double plan_ms = MedianMilliseconds(repeats, [&] { result = Search(*space, options, reporter); });
     if (!result) continue;
     uint32_t changes = 0;
     for (const PlannedItem& item : result->plan) changes += item.kept ? 0 : 1;
-    start = Clock::now();
-    const SearchSpace table_space = WithWornCodes(*space);
-    const ChangeRecords records = SearchChanges(table_space, changes, 1);
-    const double table_ms = Milliseconds(start);
+    ChangeRecords records;
+    const double table_ms = MedianMilliseconds(repeats, [&] {
+      const SearchSpace table_space = WithWornCodes(*space);
+      records = SearchChanges(table_space, changes, 1, 0, KnownPlanOf(*space, *result));
+    });
     within = within && table_ms <= 2 * plan_ms;
     std::printf("%-22s %-6s changes %2u: plan %8.3f ms, table %8.3f ms (%.2fx), with the table %8.3f ms%s\n",
                 name.c_str(), full ? "full" : "pruned", changes, plan_ms, table_ms, table_ms / plan_ms,
@@ -267,12 +286,14 @@ int main(int argc, char** argv) {
   std::filesystem::path root = DefaultGearRoot();
   std::string only;
   bool extra = true;
+  uint32_t repeats = 9;
   Options options;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--gear=", 7) == 0) root = argv[i] + 7;
     if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     if (std::strcmp(argv[i], "--no-reference") == 0) options.reference = false;
     if (std::strcmp(argv[i], "--no-extra") == 0) extra = false;
+    if (std::strncmp(argv[i], "--repeat=", 9) == 0) repeats = static_cast<uint32_t>(std::atoi(argv[i] + 9));
   }
   options.processors = platform::ProcessorCount();
   PrintHeader();
@@ -293,7 +314,7 @@ int main(int argc, char** argv) {
   for (const std::filesystem::path& folder : GearSetFolders(root)) {
     if (!only.empty() && folder.filename() != only) continue;
     const Maker make = [&folder](bool full) { return PrepareGearSet(folder, full); };
-    within = TableTimes(folder.filename().string(), make) && within;
+    within = TableTimes(folder.filename().string(), make, repeats) && within;
   }
   std::printf("%s\n", within ? "every table within twice the plan's search" : "SOME TABLE TAKES MORE THAN TWICE THE PLAN'S SEARCH");
   if (extra) Extra(root, options);

@@ -21,8 +21,14 @@
 // subtlety_phase4 with three secondary weights equal is 5.4 * 10^9
 // combinations, combat_phase4 1.6 * 10^10.
 //
+// With --table, each run of the sweep also searches the table of what each
+// count of changes buys, as the tool does after the plan (up to the plan's
+// count, over the lists with the worn codes added, told the plan), and the
+// plan's search and the table are each timed as the median of three runs:
+// the figures are then the table's time over the plan's search's.
+//
 //   search_sweep [--gear=DIR] [--only=SET] [--vectors=N] [--vector=N] [--mode=pruned|full]
-//                [--limit=SECONDS] [--no-sweep] [--no-equal] [--no-synthetic]
+//                [--limit=SECONDS] [--no-sweep] [--no-equal] [--no-synthetic] [--table]
 //
 // --only: one gear set; --vectors: vectors per set (200); --vector: only
 // that vector (to run one of the slowest again); --mode: one mode;
@@ -101,6 +107,11 @@ struct Timed {
   Ending ending = Ending::kExact;
   float ep = 0;
   char error[240] = {};  // the first error reported, in CP949
+  // With --table: the table's time, the plan's count of changes, and
+  // whether the table's search gave up.
+  double table_ms = 0;
+  uint32_t changes = 0;
+  bool table_gave_up = false;
 };
 static_assert(std::is_trivially_copyable_v<Timed>);
 
@@ -121,7 +132,29 @@ class FirstErrorReporter final : public Reporter {
 // What a run changes in the gear set once it is read: weights, items.
 using Adjust = std::function<void(GearSet&)>;
 
-Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool full) {
+// The median of three runs of `run`, in milliseconds.
+double MedianOfThree(const std::function<void()>& run) {
+  double times[3];
+  for (double& time : times) {
+    const auto start = Clock::now();
+    run();
+    time = Milliseconds(start);
+  }
+  std::sort(std::begin(times), std::end(times));
+  return times[1];
+}
+
+// The table after the plan, as the tool searches it.
+void TimeTable(const SearchSpace& space, const SearchResult& plan, Timed& timed) {
+  for (const PlannedItem& item : plan.plan) timed.changes += item.kept ? 0 : 1;
+  timed.table_ms = MedianOfThree([&] {
+    const SearchSpace table_space = WithWornCodes(space);
+    timed.table_gave_up =
+        SearchChanges(table_space, timed.changes, 1, 0, KnownPlanOf(space, plan)).gave_up;
+  });
+}
+
+Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool full, bool table) {
   Timed timed;
   const auto whole_start = Clock::now();
   std::optional<GearSet> gear = ReadGearSet(folder);
@@ -150,9 +183,22 @@ Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool fu
     last_done = done;
   };
   const auto start = Clock::now();
-  const std::optional<SearchResult> result = Search(*space, options, reporter);
+  std::optional<SearchResult> result = Search(*space, options, reporter);
   timed.search_ms = Milliseconds(start);
   timed.whole_ms = Milliseconds(whole_start);
+  if (table && result) {
+    // Twice more, for the median of three; the same inputs end the same.
+    options.progress = nullptr;
+    double times[3] = {timed.search_ms, 0, 0};
+    for (int again = 1; again < 3; ++again) {
+      const auto restart = Clock::now();
+      result = Search(*space, options, reporter);
+      times[again] = Milliseconds(restart);
+    }
+    std::sort(std::begin(times), std::end(times));
+    timed.search_ms = times[1];
+    TimeTable(*space, *result, timed);
+  }
   if (!result) {
     timed.ending = Ending::kRefused;
   } else {
@@ -198,7 +244,8 @@ bool ReadBefore(int fd, char* data, size_t size, Clock::time_point deadline) {
 }
 
 // RunOnce in a child process, killed once it passes `limit_ms`.
-Timed RunLimited(const std::filesystem::path& folder, const Adjust& adjust, bool full, double limit_ms) {
+Timed RunLimited(const std::filesystem::path& folder, const Adjust& adjust, bool full, double limit_ms,
+                 bool table = false) {
   Timed timed;
   int ends[2];
   if (pipe(ends) != 0) {
@@ -215,7 +262,7 @@ Timed RunLimited(const std::filesystem::path& folder, const Adjust& adjust, bool
     std::exit(1);
   }
   if (child == 0) {
-    const Timed result = RunOnce(folder, adjust, full);
+    const Timed result = RunOnce(folder, adjust, full, table);
     const char* data = reinterpret_cast<const char*>(&result);
     size_t written = 0;
     while (written < sizeof result) {
@@ -316,6 +363,7 @@ struct Options {
   int vector = -1;                          // only this one
   std::vector<bool> modes = {false, true};  // full
   double limit_ms = 60000.0;
+  bool table = false;  // the sweep also times the table
 };
 
 struct SweepRun {
@@ -335,6 +383,14 @@ double Percentile(std::vector<double> values, double fraction) {
 
 bool Searched(const Timed& timed) { return timed.ending != Ending::kNotRead && timed.ending != Ending::kNotPrepared; }
 
+// The table's time over the plan's search's; none where the run has no
+// table (no plan, or a table that gave up).
+std::optional<double> TableRatio(const Timed& timed) {
+  const bool planned = timed.ending == Ending::kExact || timed.ending == Ending::kHandedOver;
+  if (!planned || timed.table_gave_up || timed.search_ms <= 0) return std::nullopt;
+  return timed.table_ms / timed.search_ms;
+}
+
 void PrintRun(const SweepRun& run) {
   std::printf(
       "  %-22s %-6s #%-4d %10.3f ms (whole %10.3f ms) %22s combinations  %s\n      weights %s\n"
@@ -352,7 +408,39 @@ void PrintEndings(const int (&counts)[kEndingCount]) {
   std::printf("\n");
 }
 
-void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double limit_ms) {
+// With --table: the ratios of the runs, the tables that gave up and the
+// runs of the highest ratio.
+void PrintTableSummary(const std::vector<SweepRun>& runs) {
+  std::vector<double> ratios;
+  int over = 0, gave_up = 0;
+  for (const SweepRun& run : runs) {
+    gave_up += run.timed.table_gave_up;
+    const std::optional<double> ratio = TableRatio(run.timed);
+    if (!ratio) continue;
+    ratios.push_back(*ratio);
+    over += *ratio > 2.0;
+  }
+  std::printf("  table / plan search  p50 %6.2fx  p99 %6.2fx  max %6.2fx; over 2x: %d of %zu; table gave up: %d\n",
+              Percentile(ratios, 0.5), Percentile(ratios, 0.99), Percentile(ratios, 1.0), over, ratios.size(),
+              gave_up);
+  std::vector<const SweepRun*> highest;
+  for (const SweepRun& run : runs) {
+    if (TableRatio(run.timed)) highest.push_back(&run);
+  }
+  std::sort(highest.begin(), highest.end(),
+            [](const SweepRun* a, const SweepRun* b) { return *TableRatio(a->timed) > *TableRatio(b->timed); });
+  highest.resize(std::min<size_t>(highest.size(), 5));
+  std::printf("  highest ratios\n");
+  for (const SweepRun* run : highest) {
+    std::printf("  %-22s %-6s #%-4d plan %9.3f ms, table %9.3f ms (%.2fx), %u changes\n"
+                "      again: search_sweep --only=%s --vector=%d --mode=%s --no-equal --no-synthetic --table\n",
+                run->set.c_str(), run->full ? "full" : "pruned", run->number, run->timed.search_ms,
+                run->timed.table_ms, *TableRatio(run->timed), run->timed.changes, run->set.c_str(), run->number,
+                run->full ? "full" : "pruned");
+  }
+}
+
+void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double limit_ms, bool table) {
   std::vector<double> search, whole;
   int endings[kEndingCount] = {};
   for (const SweepRun& run : runs) {
@@ -368,6 +456,7 @@ void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double li
               Percentile(whole, 0.99), Percentile(whole, 1.0));
   std::printf("  endings:");
   PrintEndings(endings);
+  if (table) PrintTableSummary(runs);
   if (endings[static_cast<int>(Ending::kStopped)] > 0) {
     std::printf("  (a stopped run counts as %.0f s, the limit: the figures above are lower bounds)\n",
                 limit_ms / 1000.0);
@@ -394,30 +483,34 @@ void Sweep(const std::vector<std::filesystem::path>& folders, const Options& opt
   const int last = options.vector >= 0 ? options.vector + 1 : options.vectors;
   std::printf("sweep: weight vectors %d to %d of every set, one thread, at most %.0f s a run\n", first, last - 1,
               options.limit_ms / 1000.0);
-  std::printf("%-22s %-6s %10s %10s %6s %6s %6s\n", "set", "mode", "p50 ms", "max ms", "handed", "refused", "stopped");
+  std::printf("%-22s %-6s %10s %10s %6s %6s %6s%s\n", "set", "mode", "p50 ms", "max ms", "handed", "refused", "stopped",
+              options.table ? "  table/plan p50    max" : "");
   std::vector<SweepRun> runs[2];  // [pruned, full]
   for (const std::filesystem::path& folder : folders) {
     const std::string set = folder.filename().string();
     for (const bool full : options.modes) {
-      std::vector<double> times;
+      std::vector<double> times, ratios;
       int handed = 0, refused = 0, stopped = 0;
       for (int number = first; number < last; ++number) {
         const Weights weights = RandomWeights(set, number);
         const Timed timed = RunLimited(
-            folder, [&](GearSet& gear) { gear.weights = weights; }, full, options.limit_ms);
+            folder, [&](GearSet& gear) { gear.weights = weights; }, full, options.limit_ms, options.table);
         times.push_back(timed.search_ms);
+        if (const std::optional<double> ratio = TableRatio(timed)) ratios.push_back(*ratio);
         handed += timed.ending == Ending::kHandedOver;
         refused += timed.ending == Ending::kRefused;
         stopped += timed.ending == Ending::kStopped;
         runs[full].push_back(SweepRun{set, number, full, weights, timed});
       }
-      std::printf("%-22s %-6s %10.3f %10.3f %6d %6d %6d\n", set.c_str(), full ? "full" : "pruned",
+      std::printf("%-22s %-6s %10.3f %10.3f %6d %6d %6d", set.c_str(), full ? "full" : "pruned",
                   Percentile(times, 0.5), Percentile(times, 1.0), handed, refused, stopped);
+      if (options.table) std::printf("  %9.2fx %6.2fx", Percentile(ratios, 0.5), Percentile(ratios, 1.0));
+      std::printf("\n");
       std::fflush(stdout);
     }
   }
   for (const bool full : options.modes) {
-    PrintSummary(full ? "full lists" : "pruned lists", runs[full], options.limit_ms);
+    PrintSummary(full ? "full lists" : "pruned lists", runs[full], options.limit_ms, options.table);
   }
 }
 
@@ -551,6 +644,8 @@ int main(int argc, char** argv) {
       equal = false;
     } else if (std::strcmp(argv[i], "--no-synthetic") == 0) {
       synthetic = false;
+    } else if (std::strcmp(argv[i], "--table") == 0) {
+      options.table = true;
     } else {
       std::fprintf(stderr, "search_sweep: unknown argument %s (see the source's first comment)\n", argv[i]);
       return 2;

@@ -137,7 +137,8 @@ ChangeTable ChangeTableOf(const SearchSpace& space, const SearchResult& result, 
   uint32_t plan_changes = 0;
   for (const PlannedItem& item : result.plan) plan_changes += item.kept ? 0 : 1;
   const SearchSpace table_space = WithWornCodes(space);
-  const ChangeRecords records = SearchChanges(table_space, plan_changes, threads);
+  // Where the lists are the plan's, its row is the plan itself.
+  const ChangeRecords records = SearchChanges(table_space, plan_changes, threads, 0, KnownPlanOf(space, result));
   ChangeTable table;
   if (records.gave_up) {
     reporter.Warning("가중치가 같은 재연마 방법이 너무 많아 바꾸는 수마다의 EP는 계산하지 않았습니다.");

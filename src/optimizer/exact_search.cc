@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -236,6 +237,7 @@ void ExactSearch::PrepareBounds() {
   _exp_prices = exp_prices;
   const size_t pairs = hit_prices.size() * exp_prices.size();
   _suffix_best.assign((n + 1) * pairs, 0.0);
+  _item_best.resize(n * pairs);
 
   _suffix_hit_low.assign(n + 1, 0.0);
   _suffix_hit_high.assign(n + 1, 0.0);
@@ -270,6 +272,7 @@ void ExactSearch::PrepareBounds() {
         double most = -std::numeric_limits<double>::infinity();
         for (const Choice& c : choices) most = std::max(most, c.linear + hit_prices[h] * c.hit + exp_prices[x] * c.exp);
         const size_t pair = h * exp_prices.size() + x;
+        _item_best[i * pairs + pair] = most;
         _suffix_best[i * pairs + pair] = _suffix_best[(i + 1) * pairs + pair] + most;
       }
     }
@@ -449,6 +452,68 @@ double ExactSearch::ExpEp(double exp) const {
   return _rooms.has_exp ? static_cast<double>(_params.weight[WEIGHT_EXP]) * std::min(_rooms.exp_room, exp) : 0.0;
 }
 
+ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
+  return ReachBetween(node.hit + _suffix_hit_low[depth], node.hit + _suffix_hit_high[depth],
+                      node.exp + _suffix_exp_low[depth], node.exp + _suffix_exp_high[depth]);
+}
+
+ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, double exp_low, double exp_high) const {
+  Reach reach;
+  reach.hit_points = 0;
+  reach.exp_points = 0;
+  reach.hit_at[reach.hit_points++] = hit_low;
+  reach.hit_at[reach.hit_points++] = hit_high;
+  if (_rooms.has_yellow && _rooms.yellow_room > hit_low && _rooms.yellow_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = _rooms.yellow_room;
+  }
+  if (_rooms.has_spell && _rooms.spell_room > hit_low && _rooms.spell_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = _rooms.spell_room;
+  }
+  for (size_t k = 0; k < reach.hit_points; ++k) reach.hit_ep[k] = HitEp(reach.hit_at[k]);
+  reach.exp_at[reach.exp_points++] = exp_low;
+  reach.exp_at[reach.exp_points++] = exp_high;
+  if (_rooms.has_exp && _rooms.exp_room > exp_low && _rooms.exp_room < exp_high) {
+    reach.exp_at[reach.exp_points++] = _rooms.exp_room;
+  }
+  for (size_t k = 0; k < reach.exp_points; ++k) reach.exp_ep[k] = ExpEp(reach.exp_at[k]);
+  return reach;
+}
+
+double ExactSearch::Descent(const Reach& reach, const Node& node, const double* suffix, size_t stride, size_t& h,
+                            size_t& x) const {
+  const auto hit_term = [&](size_t at) {
+    const double price = _hit_prices[at];
+    double most = reach.hit_ep[0] - price * reach.hit_at[0];
+    for (size_t k = 1; k < reach.hit_points; ++k) most = std::max(most, reach.hit_ep[k] - price * reach.hit_at[k]);
+    return price * node.hit + most;
+  };
+  const auto exp_term = [&](size_t at) {
+    const double price = _exp_prices[at];
+    double most = reach.exp_ep[0] - price * reach.exp_at[0];
+    for (size_t k = 1; k < reach.exp_points; ++k) most = std::max(most, reach.exp_ep[k] - price * reach.exp_at[k]);
+    return price * node.exp + most;
+  };
+  const size_t exp_count = _exp_prices.size();
+  double term_h = hit_term(h), term_x = exp_term(x);
+  double bound = suffix[(h * exp_count + x) * stride] + term_h + term_x;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
+      if (next >= _hit_prices.size()) continue;
+      const double term = hit_term(next);
+      const double value = suffix[(next * exp_count + x) * stride] + term + term_x;
+      if (value < bound) bound = value, h = next, term_h = term, moved = true;
+    }
+    for (const size_t next : {x - 1, x + 1}) {
+      if (next >= exp_count) continue;
+      const double term = exp_term(next);
+      const double value = suffix[(h * exp_count + next) * stride] + term_h + term;
+      if (value < bound) bound = value, x = next, term_x = term, moved = true;
+    }
+  }
+  return bound;
+}
+
 // The bound for prices (h, x) is D(h, x) = the most the items from `depth`
 // on can add at those prices + the most that hit EP - price * hit and
 // expertise EP - price * expertise reach over the ranges the node can still
@@ -457,52 +522,9 @@ double ExactSearch::ExpEp(double exp) const {
 // D is convex in each price (a most of linear functions), so a descent
 // from the parent's prices along each axis finds it in a few steps.
 double ExactSearch::Bound(Node& node, size_t depth) const {
-  const double hit_low = node.hit + _suffix_hit_low[depth], hit_high = node.hit + _suffix_hit_high[depth];
-  const double exp_low = node.exp + _suffix_exp_low[depth], exp_high = node.exp + _suffix_exp_high[depth];
-  double hit_at[4], hit_ep[4], exp_at[3], exp_ep[3];
-  size_t hit_points = 0, exp_points = 0;
-  hit_at[hit_points++] = hit_low;
-  hit_at[hit_points++] = hit_high;
-  if (_rooms.has_yellow && _rooms.yellow_room > hit_low && _rooms.yellow_room < hit_high) hit_at[hit_points++] = _rooms.yellow_room;
-  if (_rooms.has_spell && _rooms.spell_room > hit_low && _rooms.spell_room < hit_high) hit_at[hit_points++] = _rooms.spell_room;
-  for (size_t k = 0; k < hit_points; ++k) hit_ep[k] = HitEp(hit_at[k]);
-  exp_at[exp_points++] = exp_low;
-  exp_at[exp_points++] = exp_high;
-  if (_rooms.has_exp && _rooms.exp_room > exp_low && _rooms.exp_room < exp_high) exp_at[exp_points++] = _rooms.exp_room;
-  for (size_t k = 0; k < exp_points; ++k) exp_ep[k] = ExpEp(exp_at[k]);
-
-  const auto hit_term = [&](size_t h) {
-    const double price = _hit_prices[h];
-    double most = hit_ep[0] - price * hit_at[0];
-    for (size_t k = 1; k < hit_points; ++k) most = std::max(most, hit_ep[k] - price * hit_at[k]);
-    return price * node.hit + most;
-  };
-  const auto exp_term = [&](size_t x) {
-    const double price = _exp_prices[x];
-    double most = exp_ep[0] - price * exp_at[0];
-    for (size_t k = 1; k < exp_points; ++k) most = std::max(most, exp_ep[k] - price * exp_at[k]);
-    return price * node.exp + most;
-  };
-  const size_t exp_count = _exp_prices.size();
-  const double* const suffix = &_suffix_best[depth * _hit_prices.size() * exp_count];
   size_t h = node.hit_price, x = node.exp_price;
-  double term_h = hit_term(h), term_x = exp_term(x);
-  double bound = suffix[h * exp_count + x] + term_h + term_x;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
-      if (next >= _hit_prices.size()) continue;
-      const double term = hit_term(next);
-      const double value = suffix[next * exp_count + x] + term + term_x;
-      if (value < bound) bound = value, h = next, term_h = term, moved = true;
-    }
-    for (const size_t next : {x - 1, x + 1}) {
-      if (next >= exp_count) continue;
-      const double term = exp_term(next);
-      const double value = suffix[h * exp_count + next] + term_h + term;
-      if (value < bound) bound = value, x = next, term_x = term, moved = true;
-    }
-  }
+  const double bound =
+      Descent(ReachOf(node, depth), node, &_suffix_best[depth * _hit_prices.size() * _exp_prices.size()], 1, h, x);
   node.hit_price = static_cast<uint16_t>(h);
   node.exp_price = static_cast<uint16_t>(x);
   return node.linear + bound;
@@ -565,9 +587,12 @@ namespace {
 
 struct Candidate {
   double bound;
-  size_t choice;
+  uint32_t choice;
   uint32_t match, unreforged, digit;
   uint16_t hit_price, exp_price;
+  // The count-limited search's: the fewest further changes that may
+  // replace a record (see MayImproveRows).
+  uint32_t first_row;
 };
 
 // Most promising first: the bound, then what decides ties.
@@ -697,40 +722,6 @@ void ExactSearch::Scratch::Grow() {
   }
 }
 
-void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
-  const std::vector<Choice>& choices = _items[depth].choices;
-  if (depth + 1 == _items.size()) {
-    // The last item's choices are leaves: scoring one costs less than
-    // bounding it, and the record rule is the exact test.
-    for (const Choice& choice : choices) {
-      if (choice.dominated) continue;
-      const Node leaf = Child(node, depth, choice);
-      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
-          Offer(leaf, best)) {
-        ++scratch.offers;
-      }
-    }
-    // Scoring the last item's choices stands for bounding them.
-    scratch.bounds += choices.size();
-    Account(scratch);
-    return;
-  }
-  scratch.bounds += choices.size();
-  Account(scratch);
-  const size_t first = scratch.candidates.size();
-  for (size_t c = 0; c < choices.size(); ++c) {
-    if (choices[c].dominated) continue;
-    Node child = Child(node, depth, choices[c]);
-    double bound = Bound(child, depth + 1);
-    if (std::isinf(_margin)) bound = 0.0;  // no order by bounds that cannot be trusted
-    if (!MayReplace(bound, child, depth + 1, best)) continue;
-    scratch.candidates.push_back(
-        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price});
-  }
-  std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
-  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
-}
-
 void ExactSearch::Account(Scratch& scratch) const {
   if (scratch.bounds + scratch.offers < kWorkBatch) return;
   const bool over =
@@ -741,57 +732,18 @@ void ExactSearch::Account(Scratch& scratch) const {
   scratch.offers = 0;
 }
 
-void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const {
-  if (depth == _items.size()) {
-    Offer(node, best);
-    return;
-  }
-  const size_t base = scratch.frames.size();
-  Expand(node, depth, scratch, best);
-  while (scratch.frames.size() > base) {
-    if (_gave_up.load(std::memory_order_relaxed)) {
-      scratch.candidates.resize(scratch.frames[base].first);
-      scratch.frames.resize(base);
-      return;
-    }
-    Scratch::Frame& frame = scratch.frames.back();
-    if (frame.next == frame.end) {
-      scratch.candidates.resize(frame.first);
-      scratch.frames.pop_back();
-      continue;
-    }
-    const Candidate candidate = scratch.candidates[frame.next++];
-    const size_t at = frame.depth;
-    Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
-    child.hit_price = candidate.hit_price;
-    child.exp_price = candidate.exp_price;
-    // The record may have grown since the bound was first compared.
-    if (!MayReplace(candidate.bound, child, at + 1, best)) continue;
-    if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
-      continue;
-    }
-    if (at + 1 == _items.size()) {
-      if (Offer(child, best)) ++scratch.offers;
-      ++scratch.bounds;
-      Account(scratch);
-    } else {
-      Expand(child, at + 1, scratch, best);  // `frame` may move
-    }
-  }
-}
-
 BestRecord ExactSearch::Dive() const {
   Node node = Root();
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const std::vector<Choice>& choices = _items[depth].choices;
-    Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
+    Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
       if (choices[c].dominated) continue;
       Node child = Child(node, depth, choices[c]);
       double bound = Bound(child, depth + 1);
       if (std::isinf(_margin)) bound = 0.0;
-      const Candidate candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price,
-                                child.exp_price};
+      const Candidate candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged, choices[c].digit,
+                                child.hit_price, child.exp_price, 0};
       if (ExploreBefore(candidate, choice)) choice = candidate;
     }
     node = Child(node, depth, choices[choice.choice]);
@@ -820,50 +772,6 @@ void ExactSearch::KeepScratch(std::unique_ptr<Scratch> scratch) const {
   _spare.push_back(std::move(scratch));
 }
 
-void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
-  // Units that share a prefix are consecutive; where a prefix is pruned,
-  // every unit below it is decided at once. A prefix's nodes and bounds
-  // stay from one unit to the next, and only the items whose digit changed
-  // are bounded again; the test against the record, which grows, is
-  // repeated for every unit.
-  std::vector<uint64_t> units_below(_unit_depth + 1, 1);
-  for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  std::vector<Node> path(_unit_depth + 1);
-  std::vector<double> bounds(_unit_depth + 1, 0.0);
-  std::vector<uint64_t> digits(_unit_depth, 0);
-  // path[1 .. valid] and bounds[1 .. valid] belong to digits[0 .. valid).
-  size_t valid = 0;
-  path[0] = Root();
-  std::unique_ptr<Scratch> taken = TakeScratch();
-  Scratch& scratch = *taken;
-  for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
-    size_t depth = 0;
-    bool pruned = false;
-    for (; depth < _unit_depth; ++depth) {
-      const uint64_t digit = unit / units_below[depth + 1] % _items[depth].choices.size();
-      const Choice& choice = _items[depth].choices[digit];
-      if (depth >= valid || digits[depth] != digit) {
-        digits[depth] = digit;
-        path[depth + 1] = Child(path[depth], depth, choice);
-        bounds[depth + 1] = std::isinf(_margin) ? 0.0 : Bound(path[depth + 1], depth + 1);
-        valid = depth + 1;
-      }
-      if (choice.dominated || !MayReplace(bounds[depth + 1], path[depth + 1], depth + 1, best)) {
-        pruned = true;
-        break;
-      }
-    }
-    if (!pruned) {
-      Descend(path[_unit_depth], _unit_depth, scratch, best);
-      ++unit;
-    } else {
-      // Past every unit below the pruned prefix.
-      unit += units_below[depth + 1] - unit % units_below[depth + 1];
-    }
-  }
-  KeepScratch(std::move(taken));
-}
-
 ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget, uint64_t min_units)
     : ExactSearch(space, -std::numeric_limits<float>::infinity(), budget, min_units) {
   _limited = true;
@@ -880,48 +788,111 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   _root_changes = static_cast<uint32_t>(space.options.size() - n) - _root.match;
   const size_t exp_count = _exp_prices.size();
   const size_t pairs = _hit_prices.size() * exp_count;
-  _suffix_limited.assign((n + 1) * pairs * (n + 1), 0.0);
-  // [item * pairs + pair]: its most and its worn choice's value at those
-  // prices (-infinity where it has no worn choice).
-  std::vector<double> most(n * pairs, -std::numeric_limits<double>::infinity()), worn = most;
+  // A subtree is bounded for no more changes than the limit allows, and
+  // for fewer than its items (all of them changed is the full bound).
+  _limited_width.assign(n + 1, 0);
+  _limited_offset.assign(n + 1, 0);
+  size_t size = 0;
+  for (size_t depth = 0; depth <= n; ++depth) {
+    _limited_width[depth] = std::min<size_t>(_max_changes + 1, n - depth);
+    _limited_offset[depth] = size;
+    size += pairs * _limited_width[depth];
+  }
+  _suffix_limited.resize(size);
+  // The worn choice of each item; none where its list lacks it.
+  std::vector<const Choice*> worn(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    for (size_t pair = 0; pair < pairs; ++pair) {
-      const double hit_price = _hit_prices[pair / exp_count], exp_price = _exp_prices[pair % exp_count];
-      for (const Choice& c : _items[i].choices) {
-        const double value = c.linear + hit_price * c.hit + exp_price * c.exp;
-        most[i * pairs + pair] = std::max(most[i * pairs + pair], value);
-        if (c.item.matches_worn) worn[i * pairs + pair] = std::max(worn[i * pairs + pair], value);
-      }
+    for (const Choice& c : _items[i].choices) {
+      if (c.item.matches_worn) worn[i] = &c;
     }
   }
-  std::vector<double> gains;
-  for (size_t depth = 0; depth <= n; ++depth) {
+  PrepareChangeRanges(worn);
+  // Per pair, from the last item to the first: the gains over the worn
+  // choice of the items from depth on, largest first, each item's put in
+  // its place as the depth drops; the items without a worn choice change
+  // whatever is chosen: their most and one change each.
+  std::vector<double> gains(pairs * n);
+  std::vector<size_t> gain_count(pairs, 0), forced(pairs, 0);
+  std::vector<double> base(pairs, 0.0);
+  for (size_t depth = n; depth-- > 0;) {
+    const size_t width = _limited_width[depth];
     for (size_t pair = 0; pair < pairs; ++pair) {
-      // Items without a worn choice change whatever is chosen: their most
-      // and one change each.
-      double base = 0.0;
-      size_t forced = 0;
-      gains.clear();
-      for (size_t i = depth; i < n; ++i) {
-        if (std::isinf(worn[i * pairs + pair])) {
-          base += most[i * pairs + pair];
-          ++forced;
-        } else {
-          base += worn[i * pairs + pair];
-          gains.push_back(most[i * pairs + pair] - worn[i * pairs + pair]);
-        }
+      const double most = _item_best[depth * pairs + pair];
+      double* const sorted = &gains[pair * n];
+      if (!worn[depth]) {
+        base[pair] += most;
+        ++forced[pair];
+      } else {
+        const Choice& c = *worn[depth];
+        const double value = c.linear + _hit_prices[pair / exp_count] * c.hit + _exp_prices[pair % exp_count] * c.exp;
+        base[pair] += value;
+        const double gain = most - value;
+        size_t at = gain_count[pair]++;
+        for (; at > 0 && sorted[at - 1] < gain; --at) sorted[at] = sorted[at - 1];
+        sorted[at] = gain;
       }
-      std::sort(gains.begin(), gains.end(), std::greater<double>());
-      double* const limited = &_suffix_limited[(depth * pairs + pair) * (n + 1)];
-      double sum = base;
-      for (size_t j = 0; j <= n; ++j) {
-        if (j < forced) {
+      double* const limited = &_suffix_limited[_limited_offset[depth] + pair * width];
+      double sum = base[pair];
+      for (size_t j = 0; j < width; ++j) {
+        if (j < forced[pair]) {
           limited[j] = -std::numeric_limits<double>::infinity();
           continue;
         }
-        if (j > forced && j - forced <= gains.size()) sum += gains[j - forced - 1];
+        if (j > forced[pair] && j - forced[pair] <= gain_count[pair]) sum += sorted[j - forced[pair] - 1];
         limited[j] = sum;
       }
+    }
+  }
+}
+
+void ExactSearch::PrepareChangeRanges(const std::vector<const Choice*>& worn) {
+  const size_t n = _items.size();
+  _limited_row.assign(n + 1, 0);
+  size_t rows = 0;
+  for (size_t depth = 0; depth <= n; ++depth) {
+    _limited_row[depth] = rows;
+    rows += _limited_width[depth];
+  }
+  _limited_ranges.resize(4 * rows);
+  // [k]: hit low, hit high, expertise low, expertise high. `base`: the worn
+  // amounts of the items that have one, the ends of the others; `moves`:
+  // how far each item with a worn choice can move its end from there,
+  // largest first.
+  double base[4] = {};
+  std::vector<double> moves[4];
+  for (std::vector<double>& list : moves) list.reserve(n);
+  size_t forced = 0;
+  for (size_t depth = n; depth-- > 0;) {
+    const std::vector<Choice>& choices = _items[depth].choices;
+    double ends[4] = {choices[0].hit, choices[0].hit, choices[0].exp, choices[0].exp};
+    for (const Choice& c : choices) {
+      ends[0] = std::min(ends[0], c.hit);
+      ends[1] = std::max(ends[1], c.hit);
+      ends[2] = std::min(ends[2], c.exp);
+      ends[3] = std::max(ends[3], c.exp);
+    }
+    if (!worn[depth]) {
+      for (size_t k = 0; k < 4; ++k) base[k] += ends[k];
+      ++forced;
+    } else {
+      const double at[4] = {worn[depth]->hit, worn[depth]->hit, worn[depth]->exp, worn[depth]->exp};
+      for (size_t k = 0; k < 4; ++k) {
+        base[k] += at[k];
+        const double move = std::fabs(ends[k] - at[k]);
+        std::vector<double>& list = moves[k];
+        list.push_back(move);
+        for (size_t i = list.size() - 1; i > 0 && list[i - 1] < move; --i) std::swap(list[i - 1], list[i]);
+      }
+    }
+    double* const ranges = &_limited_ranges[4 * _limited_row[depth]];
+    double sum[4] = {base[0], base[1], base[2], base[3]};
+    for (size_t j = 0; j < _limited_width[depth]; ++j) {
+      // Below the forced changes no completion exists: the sums there are
+      // never priced.
+      if (j > forced && j - forced <= moves[0].size()) {
+        for (size_t k = 0; k < 4; ++k) sum[k] += (k % 2 == 0 ? -1.0 : 1.0) * moves[k][j - forced - 1];
+      }
+      for (size_t k = 0; k < 4; ++k) ranges[4 * j + k] = sum[k];
     }
   }
 }
@@ -930,39 +901,53 @@ uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
   return _root_changes + static_cast<uint32_t>(depth) - (node.match - _root.match);
 }
 
-bool ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth,
-                                 const std::vector<BestRecord>& rows) const {
+uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,
+                                     uint32_t from) const {
   const uint32_t changes = ChangesOf(node, depth);
-  if (changes > _max_changes) return false;
+  if (from == kNoRow || changes > _max_changes) return kNoRow;
   const size_t n = _items.size();
   const size_t pairs = _hit_prices.size() * _exp_prices.size();
   const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
   // The full bound less the items' part at its prices: the part that
   // holds for every completion.
   const double rest = bound - _suffix_best[depth * pairs + pair];
-  const double* const limited = &_suffix_limited[(depth * pairs + pair) * (n + 1)];
+  const size_t width = _limited_width[depth];
+  const double* const limited = _suffix_limited.data() + _limited_offset[depth];
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];
-  for (size_t j = 0; changes + j <= _max_changes; ++j) {
+  // Each descent starts where the one before ended: the best prices of
+  // neighbouring counts lie close.
+  size_t h = node.hit_price, x = node.exp_price;
+  for (size_t j = from; changes + j <= _max_changes; ++j) {
     const bool all = j >= n - depth;
-    const double reach = (all ? bound : rest + limited[j]) + _margin;
+    double reach = (all ? bound : rest + limited[pair * width + j]) + _margin;
     const BestRecord& row = rows[changes + j];
+    if (reach >= row.ep && !all && !std::isinf(_margin)) {
+      // The prices of the full bound need not be the best for j changes,
+      // nor is the range of hit and expertise as wide: the descent over
+      // the prices on the limited sums and ranges.
+      const double* const range = &_limited_ranges[4 * (_limited_row[depth] + j)];
+      const Reach ranges =
+          ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
+      reach = std::min(reach, node.linear + Descent(ranges, node, limited + j, width, h, x) + _margin);
+    }
     if (reach >= row.ep) {
-      if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return true;
+      const uint32_t found = static_cast<uint32_t>(j);
+      if (reach >= std::nextafter(row.ep, std::numeric_limits<float>::infinity())) return found;
       // At best a tie on EP; a start the completions tie in full is
       // replaced, so the index counts when equal too.
       if (match != row.match_count) {
-        if (match > row.match_count) return true;
+        if (match > row.match_count) return found;
       } else if (unreforged != row.unreforged_count) {
-        if (unreforged > row.unreforged_count) return true;
+        if (unreforged > row.unreforged_count) return found;
       } else if (index >= row.index) {
-        return true;
+        return found;
       }
     }
     if (all) break;
   }
-  return false;
+  return kNoRow;
 }
 
 bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows,
@@ -987,18 +972,63 @@ bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestReco
   return took;
 }
 
-void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                             std::vector<bool>& taken) const {
+// The plan's search keeps one record, which a subtree may replace or not.
+class ExactSearch::RecordKeeper {
+ public:
+  RecordKeeper(const ExactSearch& search, BestRecord& best) : _search(search), _best(best) {}
+  // The bound where bounds cannot be trusted: no order by them.
+  static constexpr double kUntrusted = 0.0;
+  // Every child is bounded.
+  bool Within(const Node&, size_t) const { return true; }
+  // 0 where a subtree may replace the record, kNoRow where not.
+  uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t) const {
+    return _search.MayReplace(bound, node, depth, _best) ? 0 : kNoRow;
+  }
+  bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
+
+ private:
+  const ExactSearch& _search;
+  BestRecord& _best;
+};
+
+// The count-limited search keeps a record per count of changes; a subtree
+// is admitted from the fewest further changes that may replace one.
+class ExactSearch::RowKeeper {
+ public:
+  RowKeeper(const ExactSearch& search, std::vector<BestRecord>& rows, std::vector<bool>& taken)
+      : _search(search), _rows(rows), _taken(taken) {}
+  static constexpr double kUntrusted = std::numeric_limits<double>::infinity();
+  // A child past the limit is left out before it is bounded, which costs
+  // more.
+  bool Within(const Node& node, size_t depth) const {
+    return _search.ChangesOf(node, depth) <= _search._max_changes;
+  }
+  uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t from) const {
+    return _search.MayImproveRows(bound, node, depth, _rows, from);
+  }
+  bool Offer(const Node& leaf, size_t depth) const { return _search.OfferRows(leaf, depth, _rows, _taken); }
+
+ private:
+  const ExactSearch& _search;
+  std::vector<BestRecord>& _rows;
+  std::vector<bool>& _taken;
+};
+
+template <typename Keeper>
+void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const {
   const std::vector<Choice>& choices = _items[depth].choices;
   if (depth + 1 == _items.size()) {
+    // The last item's choices are leaves: scoring one costs less than
+    // bounding it, and the record rule is the exact test.
     for (const Choice& choice : choices) {
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
       if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
-          OfferRows(leaf, depth + 1, rows, taken)) {
+          keeper.Offer(leaf, depth + 1)) {
         ++scratch.offers;
       }
     }
+    // Scoring the last item's choices stands for bounding them.
     scratch.bounds += choices.size();
     Account(scratch);
     return;
@@ -1009,24 +1039,26 @@ void ExactSearch::ExpandRows(const Node& node, size_t depth, Scratch& scratch, s
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;
     Node child = Child(node, depth, choices[c]);
+    if (!keeper.Within(child, depth + 1)) continue;
     double bound = Bound(child, depth + 1);
-    if (std::isinf(_margin)) bound = std::numeric_limits<double>::infinity();
-    if (!MayImproveRows(bound, child, depth + 1, rows)) continue;
-    scratch.candidates.push_back(
-        Candidate{bound, c, child.match, child.unreforged, choices[c].digit, child.hit_price, child.exp_price});
+    if (std::isinf(_margin)) bound = Keeper::kUntrusted;
+    const uint32_t first_row = keeper.Admit(bound, child, depth + 1, 0);
+    if (first_row == kNoRow) continue;
+    scratch.candidates.push_back(Candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged,
+                                           choices[c].digit, child.hit_price, child.exp_price, first_row});
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
 }
 
-void ExactSearch::DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                              std::vector<bool>& taken) const {
+template <typename Keeper>
+void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const {
   if (depth == _items.size()) {
-    OfferRows(node, depth, rows, taken);
+    keeper.Offer(node, depth);
     return;
   }
   const size_t base = scratch.frames.size();
-  ExpandRows(node, depth, scratch, rows, taken);
+  Expand(node, depth, scratch, keeper);
   while (scratch.frames.size() > base) {
     if (_gave_up.load(std::memory_order_relaxed)) {
       scratch.candidates.resize(scratch.frames[base].first);
@@ -1044,32 +1076,43 @@ void ExactSearch::DescendRows(const Node& node, size_t depth, Scratch& scratch, 
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
-    if (!MayImproveRows(candidate.bound, child, at + 1, rows)) continue;
+    // The records may have grown since the bound was first compared.
+    if (keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
     if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
     if (at + 1 == _items.size()) {
-      if (OfferRows(child, at + 1, rows, taken)) ++scratch.offers;
+      if (keeper.Offer(child, at + 1)) ++scratch.offers;
       ++scratch.bounds;
       Account(scratch);
     } else {
-      ExpandRows(child, at + 1, scratch, rows, taken);  // `frame` may move
+      Expand(child, at + 1, scratch, keeper);  // `frame` may move
     }
   }
 }
 
-void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
-                                    std::vector<bool>& taken) const {
-  // As SearchUnits, with the records of every count.
+template <typename Keeper>
+void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& keeper) const {
+  // Units that share a prefix are consecutive; where a prefix is pruned,
+  // every unit below it is decided at once. A prefix's nodes and bounds
+  // stay from one unit to the next, and only the items whose digit changed
+  // are bounded again; the test against the records, which grow, is
+  // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  std::vector<Node> path(_unit_depth + 1);
-  std::vector<double> bounds(_unit_depth + 1, 0.0);
+  // [depth]: the prefix's node there, its bound and the row the keeper
+  // last admitted it from; [1 .. valid] belong to digits[0 .. valid).
+  struct Step {
+    Node node;
+    double bound;
+    uint32_t first_row;
+  };
+  std::vector<Step> path(_unit_depth + 1);
   std::vector<uint64_t> digits(_unit_depth, 0);
   size_t valid = 0;
-  path[0] = Root();
-  std::unique_ptr<Scratch> held = TakeScratch();
-  Scratch& scratch = *held;
+  path[0].node = Root();
+  std::unique_ptr<Scratch> taken = TakeScratch();
+  Scratch& scratch = *taken;
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     size_t depth = 0;
     bool pruned = false;
@@ -1078,24 +1121,39 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
       const Choice& choice = _items[depth].choices[digit];
       if (depth >= valid || digits[depth] != digit) {
         digits[depth] = digit;
-        path[depth + 1] = Child(path[depth], depth, choice);
-        bounds[depth + 1] =
-            std::isinf(_margin) ? std::numeric_limits<double>::infinity() : Bound(path[depth + 1], depth + 1);
+        Step& step = path[depth + 1];
+        step.node = Child(path[depth].node, depth, choice);
+        step.bound = !keeper.Within(step.node, depth + 1) ? -std::numeric_limits<double>::infinity()
+                     : std::isinf(_margin)              ? Keeper::kUntrusted
+                                                        : Bound(step.node, depth + 1);
+        step.first_row = 0;
         valid = depth + 1;
       }
-      if (choice.dominated || !MayImproveRows(bounds[depth + 1], path[depth + 1], depth + 1, rows)) {
+      Step& step = path[depth + 1];
+      if (!choice.dominated) step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+      if (choice.dominated || step.first_row == kNoRow) {
         pruned = true;
         break;
       }
     }
     if (!pruned) {
-      DescendRows(path[_unit_depth], _unit_depth, scratch, rows, taken);
+      Descend(path[_unit_depth].node, _unit_depth, scratch, keeper);
       ++unit;
     } else {
+      // Past every unit below the pruned prefix.
       unit += units_below[depth + 1] - unit % units_below[depth + 1];
     }
   }
-  KeepScratch(std::move(held));
+  KeepScratch(std::move(taken));
+}
+
+void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const {
+  SearchUnitsWith(begin, end, RecordKeeper(*this, best));
+}
+
+void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
+                                    std::vector<bool>& taken) const {
+  SearchUnitsWith(begin, end, RowKeeper(*this, rows, taken));
 }
 
 ExactSearch::~ExactSearch() = default;

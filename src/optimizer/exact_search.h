@@ -89,8 +89,9 @@ class ExactSearch final : public SearchEngine {
   // to the records of c and up; a subtree whose completions change at
   // least c items is left out where, for every j, its bound over the
   // completions that change at most j more (the Lagrangian maxima with
-  // only the j largest gains over the worn choice) cannot beat record
-  // c + j. Choices are left out as dominated only by choices that keep
+  // only the j largest gains over the worn choice, over the hit and
+  // expertise that j changes can reach, at the prices that suit j) cannot
+  // beat record c + j. Choices are left out as dominated only by choices that keep
   // the worn code where they do.
   struct ChangeLimit {
     uint32_t max_changes;
@@ -177,18 +178,48 @@ class ExactSearch final : public SearchEngine {
   double ExpEp(double exp) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
+  // The hit and expertise that the completions of a node can reach, and
+  // the EP of each at the ends of that range and at the kinks inside it.
+  struct Reach {
+    double hit_at[4], hit_ep[4], exp_at[3], exp_ep[3];
+    size_t hit_points, exp_points;
+  };
+  // Inlined, as Descent is: Bound, the search's most frequent step, calls
+  // them (Descent with a stride of 1).
+  [[gnu::always_inline]] inline Reach ReachOf(const Node& node, size_t depth) const;
+  // Over the hit and expertise between these ends.
+  [[gnu::always_inline]] inline Reach ReachBetween(double hit_low, double hit_high, double exp_low,
+                                                   double exp_high) const;
+  // The least of the bounds less the node's linear EP near prices (h, x),
+  // by a descent along each axis from there, which leaves the prices in
+  // h and x; `suffix[pair * stride]`: what the items from the depth on can
+  // add at the prices of `pair`.
+  [[gnu::always_inline]] inline double Descent(const Reach& reach, const Node& node, const double* suffix,
+                                               size_t stride, size_t& h, size_t& x) const;
   // An upper bound on the exact EP of every completion of `node`; leaves
   // the prices that gave it in the node.
   double Bound(Node& node, size_t depth) const;
   Node Child(const Node& node, size_t depth, const Choice& choice) const;
   // Whether a subtree with `bound` may hold a record that replaces `best`.
   bool MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const;
+  // What a descent keeps, and so what it may leave out: the one record of
+  // the plan's search, or the rows of the count-limited search. Each
+  // tells whether a child is worth bounding (Within), from which row on a
+  // subtree may still replace a record (Admit, kNoRow where none; the
+  // one record is row 0), and takes the leaves (Offer).
+  class RecordKeeper;
+  class RowKeeper;
   // Decides every completion of `node`, whose items before `depth` are
   // chosen, depth first with the frames in `scratch`.
-  void Descend(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
-  // Pushes the frame of `node`'s children that may replace `best`, or
+  template <typename Keeper>
+  void Descend(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const;
+  // Pushes the frame of `node`'s children that the keeper admits, or
   // where they are leaves offers them.
-  void Expand(const Node& node, size_t depth, Scratch& scratch, BestRecord& best) const;
+  template <typename Keeper>
+  void Expand(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const;
+  // Units [begin, end), for either keeper.
+  template <typename Keeper>
+  void SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& keeper) const;
   // Whether the leaf's EP came within two margins of the record's: the
   // offers a budget counts, which no bound could have left out.
   bool Offer(const Node& leaf, BestRecord& best) const;
@@ -199,15 +230,18 @@ class ExactSearch final : public SearchEngine {
 
   // The count-limited search (see ChangeLimit).
   void PrepareChangeBounds(const SearchSpace& space);
+  // `worn`: [item] its worn choice, or none.
+  void PrepareChangeRanges(const std::vector<const Choice*>& worn);
   // Items changed by `node`, whose items before `depth` are chosen.
   uint32_t ChangesOf(const Node& node, size_t depth) const;
-  // Whether a subtree with the full `bound` (whose prices `node` holds)
-  // may replace a record it can reach.
-  bool MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows) const;
-  void DescendRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                   std::vector<bool>& taken) const;
-  void ExpandRows(const Node& node, size_t depth, Scratch& scratch, std::vector<BestRecord>& rows,
-                  std::vector<bool>& taken) const;
+  // The fewest further changes, `from` or more, with which a subtree with
+  // the full `bound` (whose prices `node` holds) may replace a record it
+  // can reach; kNoRow where it may not. A count it passed over cannot
+  // replace its record later either (records only grow), so a check
+  // repeated later starts from the count the last one returned.
+  static constexpr uint32_t kNoRow = ~uint32_t{0};
+  uint32_t MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,
+                          uint32_t from) const;
   // Whether the leaf took a record.
   bool OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows, std::vector<bool>& taken) const;
 
@@ -229,6 +263,8 @@ class ExactSearch final : public SearchEngine {
   // at those prices: [depth * pairs + pair].
   std::vector<double> _hit_prices, _exp_prices;
   std::vector<double> _suffix_best;
+  // [item * pairs + pair]: the most the item can add at those prices.
+  std::vector<double> _item_best;
   // [depth]: over the items from depth on.
   std::vector<double> _suffix_hit_low, _suffix_hit_high, _suffix_exp_low, _suffix_exp_high;
   std::vector<uint32_t> _suffix_match, _suffix_unreforged;
@@ -259,9 +295,17 @@ class ExactSearch final : public SearchEngine {
   uint32_t _max_changes = 0;
   // Changes of the single-choice items, which every combination makes.
   uint32_t _root_changes = 0;
-  // [(depth * pairs + pair) * (items + 1) + j]: at the prices of `pair`,
-  // the most the items from depth on can add with at most j of them
-  // changed; -infinity where more than j of them have no worn choice.
+  // [_limited_offset[depth] + pair * _limited_width[depth] + j]: at the
+  // prices of `pair`, the most the items from depth on can add with at
+  // most j of them changed; -infinity where more than j of them have no
+  // worn choice. j runs below the lesser of the limit + 1 and the number
+  // of those items.
+  std::vector<size_t> _limited_width, _limited_offset;
+  // [4 * (_limited_row[depth] + j) + k]: the least and the most hit (k = 0,
+  // 1) and expertise (2, 3) that the items from depth on can add with at
+  // most j of them changed.
+  std::vector<size_t> _limited_row;
+  std::vector<double> _limited_ranges;
   std::vector<double> _suffix_limited;
 };
 

@@ -1,13 +1,16 @@
 #include "optimizer/search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <system_error>
 #include <thread>
 
 #include "optimizer/evaluate.h"
 #include "optimizer/exact_search.h"
+#include "optimizer/item_choice.h"
 #include "optimizer/reforge_code.h"
 #include "optimizer/search_kernel.h"
 
@@ -94,10 +97,14 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
 namespace {
 
 // One worker of SearchChanges: blocks of units until none is left.
-void SearchChangeBlocks(const ExactSearch& exact, std::atomic<uint64_t>& next, std::vector<BestRecord>& rows,
-                        std::vector<bool>& taken) {
+// No progress is shown, so the blocks need only spread the units over the
+// workers, some 64 each: every block costs a scratch taken and given back
+// and the unit prefix set up again, which on a space the bounds cut at
+// once cost more than the search.
+void SearchChangeBlocks(const ExactSearch& exact, uint32_t workers, std::atomic<uint64_t>& next,
+                        std::vector<BestRecord>& rows, std::vector<bool>& taken) {
   const uint64_t units = exact.UnitCount();
-  const uint64_t block = std::clamp<uint64_t>(units / 1024, 1, 1u << 16);
+  const uint64_t block = std::clamp<uint64_t>(units / (64 * uint64_t{std::max<uint32_t>(workers, 1)}), 1, 1u << 16);
   for (;;) {
     const uint64_t begin = next.fetch_add(block);
     if (begin >= units) return;
@@ -109,76 +116,211 @@ void SearchChangeBlocks(const ExactSearch& exact, std::atomic<uint64_t>& next, s
 
 namespace {
 
+// One combination of `space` changed an item at a time, with an EP of its
+// totals kept up to date in double: a trial needs one item's stats, not
+// the whole equipment's. For choosing starts only; a start itself is
+// scored as the search scores it.
+class TrialCombination {
+ public:
+  // At the worn codes; REQUIRES: every list holds its worn code.
+  explicit TrialCombination(const SearchSpace& space) : _space(space), _scorer(space.score) {
+    const size_t n = space.options.size();
+    _stats.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<uint32_t>& codes = space.options[i].codes;
+      _worn.push_back(static_cast<uint32_t>(std::find(codes.begin(), codes.end(), space.worn_codes[i]) - codes.begin()));
+      for (const uint32_t code : codes) {
+        const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
+        _stats[i].emplace_back();
+        std::copy(std::begin(choice.stats), std::end(choice.stats), _stats[i].back().begin());
+      }
+      for (int s = 0; s < kStatCount; ++s) _totals[s] += _stats[i][_worn[i]][static_cast<size_t>(s)];
+    }
+    _digits = _worn;
+  }
+
+  // The EP with item `i` at digit `d` instead of its own.
+  float EpWith(size_t i, uint32_t d) const {
+    float trial[kStatCount];
+    for (int s = 0; s < kStatCount; ++s) {
+      const size_t at = static_cast<size_t>(s);
+      trial[s] = static_cast<float>(_totals[s] - _stats[i][_digits[i]][at] + _stats[i][d][at]);
+    }
+    return _scorer.Score(trial);
+  }
+  void Set(size_t i, uint32_t d) {
+    for (int s = 0; s < kStatCount; ++s) {
+      const size_t at = static_cast<size_t>(s);
+      _totals[s] += static_cast<double>(_stats[i][d][at]) - _stats[i][_digits[i]][at];
+    }
+    _digits[i] = d;
+  }
+  uint32_t Digit(size_t i) const { return _digits[i]; }
+  uint32_t Worn(size_t i) const { return _worn[i]; }
+  size_t Items() const { return _digits.size(); }
+  uint32_t Choices(size_t i) const { return static_cast<uint32_t>(_stats[i].size()); }
+  // The combination as the search scores it.
+  BestRecord Record() const {
+    CombinationIndex index = 0;
+    for (size_t i = 0; i < _digits.size(); ++i) index += _digits[i] * _space.options[i].place_value;
+    return ScoreIndex(_space, index);
+  }
+
+ private:
+  const SearchSpace& _space;
+  const Scorer _scorer;
+  // [item][digit]: the item's stats under that code.
+  std::vector<std::vector<std::array<float, kStatCount>>> _stats;
+  std::vector<uint32_t> _worn, _digits;
+  double _totals[kStatCount] = {};
+};
+
+bool HoldsWornCodes(const SearchSpace& space) {
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const std::vector<uint32_t>& codes = space.options[i].codes;
+    if (std::find(codes.begin(), codes.end(), space.worn_codes[i]) == codes.end()) return false;
+  }
+  return true;
+}
+
 // Combinations to start the records from, so that the bounds cut early:
 // [k] from worn, one change added at a time, the one that gains most
 // (any record the search meets is one of its combinations, so a start
-// changes no result). Empty where a list lacks its worn code.
-std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes) {
-  std::vector<uint32_t> digits;
-  for (size_t i = 0; i < space.options.size(); ++i) {
-    const std::vector<uint32_t>& codes = space.options[i].codes;
-    const auto worn = std::find(codes.begin(), codes.end(), space.worn_codes[i]);
-    if (worn == codes.end()) return {};
-    digits.push_back(static_cast<uint32_t>(worn - codes.begin()));
-  }
-  const auto index_of = [&space](const std::vector<uint32_t>& of) {
-    CombinationIndex index = 0;
-    for (size_t i = 0; i < of.size(); ++i) index += of[i] * space.options[i].place_value;
-    return index;
-  };
-  const std::vector<uint32_t> worn_digits = digits;
-  std::vector<bool> changed(digits.size(), false);
-  std::vector<BestRecord> starts = {ScoreIndex(space, index_of(digits))};
+// changes no result). Empty where a list lacks its worn code. `move`:
+// after each step, one changed item at a time moved to another item or
+// code while that gains (the best plans of successive counts need not
+// contain one another); where the starts from a plan down are there too,
+// that costs more than it saves (on 240 sweep inputs the table's p50 over
+// the plan's search 1.7x with it, 1.1x without, over every reforge).
+std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes, bool move) {
+  if (!HoldsWornCodes(space)) return {};
+  TrialCombination trial(space);
+  const size_t n = trial.Items();
+  std::vector<bool> changed(n, false);
+  std::vector<BestRecord> starts = {trial.Record()};
   for (uint32_t k = 1; k <= max_changes; ++k) {
-    std::optional<BestRecord> best;
-    size_t best_item = 0;
+    float best = -std::numeric_limits<float>::infinity();
+    size_t best_item = n;
     uint32_t best_digit = 0;
-    for (size_t i = 0; i < digits.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
       if (changed[i]) continue;
-      const uint32_t kept = digits[i];
-      for (uint32_t d = 0; d < space.options[i].codes.size(); ++d) {
-        if (d == kept) continue;
-        digits[i] = d;
-        const BestRecord trial = ScoreIndex(space, index_of(digits));
-        if (!best || trial.Outranks(*best)) best = trial, best_item = i, best_digit = d;
+      for (uint32_t d = 0; d < trial.Choices(i); ++d) {
+        if (d == trial.Digit(i)) continue;
+        const float ep = trial.EpWith(i, d);
+        if (best_item == n || ep > best) best = ep, best_item = i, best_digit = d;
       }
-      digits[i] = kept;
     }
-    if (!best) break;
-    digits[best_item] = best_digit;
+    if (best_item == n) break;
+    trial.Set(best_item, best_digit);
     changed[best_item] = true;
-    // Then one changed item at a time moved to another item or code,
-    // while that gains: the best plans of successive counts need not
-    // contain one another.
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (size_t from = 0; from < digits.size() && !moved; ++from) {
+    // Each move gains, so none repeats; the cap only guards against
+    // roundings of the kept totals.
+    for (size_t moves = 0; move && moves < 4 * n; ++moves) {
+      bool moved = false;
+      for (size_t from = 0; from < n && !moved; ++from) {
         if (!changed[from]) continue;
-        const uint32_t was = digits[from];
-        digits[from] = worn_digits[from];
-        for (size_t to = 0; to < digits.size() && !moved; ++to) {
+        const uint32_t was = trial.Digit(from);
+        trial.Set(from, trial.Worn(from));
+        for (size_t to = 0; to < n && !moved; ++to) {
           if (changed[to] && to != from) continue;
-          const uint32_t kept = digits[to];
-          for (uint32_t d = 0; d < space.options[to].codes.size() && !moved; ++d) {
-            if (d == worn_digits[to] || (to == from && d == was)) continue;
-            digits[to] = d;
-            const BestRecord trial = ScoreIndex(space, index_of(digits));
-            moved = trial.ep > best->ep;
-            if (moved) best = trial, changed[from] = false, changed[to] = true;
+          for (uint32_t d = 0; d < trial.Choices(to) && !moved; ++d) {
+            if (d == trial.Worn(to) || (to == from && d == was)) continue;
+            const float ep = trial.EpWith(to, d);
+            if (ep > best) {
+              best = ep, moved = true;
+              trial.Set(to, d);
+              changed[from] = false, changed[to] = true;
+            }
           }
-          if (!moved) digits[to] = kept;
         }
-        if (!moved) digits[from] = was;
+        if (!moved) trial.Set(from, was);
       }
+      if (!moved) break;
     }
-    starts.push_back(*best);
+    starts.push_back(trial.Record());
+  }
+  return starts;
+}
+
+// More starts, from the plan down: [k] for k below the plan's count of
+// changes, the plan with the changes that lose least given back one at a
+// time; next to the plan's count these come closer than changes added
+// from worn. `plan_index`: the plan as a combination of `space`. Empty
+// where a list lacks its worn code.
+std::vector<BestRecord> PlanRemovalStarts(const SearchSpace& space, CombinationIndex plan_index,
+                                          uint32_t max_changes) {
+  if (!HoldsWornCodes(space)) return {};
+  TrialCombination trial(space);
+  const size_t n = trial.Items();
+  const std::vector<uint32_t> codes = CodesOfIndex(space, plan_index);
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<uint32_t>& list = space.options[i].codes;
+    trial.Set(i, static_cast<uint32_t>(std::find(list.begin(), list.end(), codes[i]) - list.begin()));
+    if (trial.Digit(i) != trial.Worn(i)) changed.push_back(i);
+  }
+  std::vector<BestRecord> starts(std::min<size_t>(changed.size(), max_changes + size_t{1}));
+  while (!changed.empty()) {
+    size_t best = 0;
+    float best_ep = -std::numeric_limits<float>::infinity();
+    for (size_t c = 0; c < changed.size(); ++c) {
+      const float ep = trial.EpWith(changed[c], trial.Worn(changed[c]));
+      if (c == 0 || ep > best_ep) best = c, best_ep = ep;
+    }
+    trial.Set(changed[best], trial.Worn(changed[best]));
+    changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(best));
+    if (changed.size() < starts.size()) starts[changed.size()] = trial.Record();
   }
   return starts;
 }
 
 }  // namespace
 
-ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget) {
+namespace {
+
+// The index of one code per item in `space`; none where a list lacks its
+// code.
+std::optional<CombinationIndex> IndexOfCodes(const SearchSpace& space, const std::vector<uint32_t>& codes) {
+  CombinationIndex index = 0;
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    const std::vector<uint32_t>& list = space.options[i].codes;
+    const auto at = std::find(list.begin(), list.end(), codes[i]);
+    if (at == list.end()) return std::nullopt;
+    index += static_cast<CombinationIndex>(at - list.begin()) * space.options[i].place_value;
+  }
+  return index;
+}
+
+uint32_t ChangesOfCodes(const SearchSpace& space, const std::vector<uint32_t>& codes) {
+  uint32_t changes = 0;
+  for (size_t i = 0; i < codes.size(); ++i) changes += codes[i] != space.worn_codes[i] ? 1 : 0;
+  return changes;
+}
+
+bool SearchedOver(const KnownPlan& plan, const SearchSpace& space) {
+  if (plan.lists.size() != space.options.size()) return false;
+  for (size_t i = 0; i < space.options.size(); ++i) {
+    if (plan.lists[i] != space.options[i].codes) return false;
+  }
+  return true;
+}
+
+// Row 0 alone: the worn codes are its one combination, where every list
+// holds them.
+ChangeRecords SearchNoChanges(const SearchSpace& space) {
+  RunRecord run(space.worn);
+  if (const std::optional<CombinationIndex> worn = IndexOfCodes(space, space.worn_codes)) {
+    run.Merge(ScoreIndex(space, *worn));
+  }
+  return ChangeRecords{{run.Record()}, {run.IsWorn()}, false};
+}
+
+// The rows 0 .. max_changes by the count-limited search; `from_plan`, a
+// combination of `space` with `plan_changes` changes, starts the rows from
+// that count on, and the rows below with changes given back.
+ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                         const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
+  if (max_changes == 0) return SearchNoChanges(space);
   // No kernel can take over: the budget of a space too large for one.
   const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
                           ExactSearchBudget(space, budget, /*fits=*/false));
@@ -189,10 +331,14 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
   start.index = 0;
   std::vector<BestRecord> starts(max_changes + 1, start);
   std::vector<bool> started(max_changes + 1, false);
-  const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes);
+  const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes, /*move=*/!from_plan);
+  const std::vector<BestRecord> removals =
+      from_plan ? PlanRemovalStarts(space, from_plan->index, max_changes) : std::vector<BestRecord>{};
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
     for (size_t j = 0; j <= k && j < greedy.size(); ++j) run.Merge(greedy[j]);
+    for (size_t j = 0; j <= k && j < removals.size(); ++j) run.Merge(removals[j]);
+    if (from_plan && k >= plan_changes) run.Merge(*from_plan);
     if (!run.IsWorn()) starts[k] = run.Record(), started[k] = true;
   }
   const size_t slots = std::max<uint32_t>(threads, 1);
@@ -201,15 +347,17 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
   std::vector<std::vector<bool>> taken(slots, started);
   std::atomic<uint64_t> next{0};
   std::vector<std::thread> workers;
-  for (size_t slot = 0; slot < threads; ++slot) {
+  // One worker is the caller itself: a thread of its own would cost more
+  // than the search on a space the bounds cut at once.
+  for (size_t slot = 0; slot < threads && threads > 1; ++slot) {
     try {
-      workers.emplace_back(SearchChangeBlocks, std::cref(exact), std::ref(next), std::ref(rows[slot]),
+      workers.emplace_back(SearchChangeBlocks, std::cref(exact), threads, std::ref(next), std::ref(rows[slot]),
                            std::ref(taken[slot]));
     } catch (const std::system_error&) {
       break;  // fewer workers; the ones that started claim every unit
     }
   }
-  if (workers.empty()) SearchChangeBlocks(exact, next, rows[0], taken[0]);
+  if (workers.empty()) SearchChangeBlocks(exact, 1, next, rows[0], taken[0]);
   for (std::thread& worker : workers) worker.join();
   ChangeRecords records;
   for (size_t k = 0; k <= max_changes; ++k) {
@@ -222,6 +370,38 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
     records.gave_up = exact.GaveUp();
   }
   return records;
+}
+
+}  // namespace
+
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                            const std::optional<KnownPlan>& plan) {
+  if (!plan) return SearchRows(space, max_changes, threads, budget, std::nullopt, 0);
+  const uint32_t plan_changes = ChangesOfCodes(space, plan->codes);
+  std::optional<BestRecord> from_plan;
+  if (const std::optional<CombinationIndex> index = IndexOfCodes(space, plan->codes)) {
+    from_plan = ScoreIndex(space, *index);
+  }
+  // The plan is the best of every combination with its count of changes
+  // or fewer; over other lists a combination of as many changes that its
+  // lists lack may beat it.
+  if (SearchedOver(*plan, space) && plan_changes == max_changes) {
+    ChangeRecords records =
+        max_changes == 0 ? ChangeRecords{} : SearchRows(space, max_changes - 1, threads, budget, from_plan, plan_changes);
+    records.rows.push_back(plan->record);
+    records.is_worn.push_back(plan->is_worn);
+    return records;
+  }
+  return SearchRows(space, max_changes, threads, budget, from_plan, plan_changes);
+}
+
+KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result) {
+  KnownPlan plan;
+  for (const OptionList& options : space.options) plan.lists.push_back(options.codes);
+  plan.codes = result.is_worn ? space.worn_codes : CodesOfIndex(space, result.record.index);
+  plan.record = result.record;
+  plan.is_worn = result.is_worn;
+  return plan;
 }
 
 SearchSpace WithWornCodes(const SearchSpace& space) {

@@ -60,12 +60,32 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 // Past its budget (`budget` bounds and as many offers; 0: the full space's
 // budget of the plan's search) the search gives up: `gave_up`, and the
 // rows are no result.
+//
+// `plan`, where given, is a record known before: the best, in the order of
+// records, of the combinations of its lists that change at most as many
+// items as it does (the plan's search, with or without a change limit at
+// or above that count). Where its lists are `space`'s and its count is
+// `max_changes`, it is the last row (every other row holds fewer changes)
+// and only the rows below are searched; otherwise it is where the rows of
+// its count and up start. The rows below also start from it with its
+// changes given back one at a time. Starts change no result.
 struct ChangeRecords {
   std::vector<BestRecord> rows;
   std::vector<bool> is_worn;
   bool gave_up = false;
 };
-ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0);
+struct KnownPlan {
+  // [item]: the codes the plan's search had, and the plan's own.
+  std::vector<std::vector<uint32_t>> lists;
+  std::vector<uint32_t> codes;
+  BestRecord record;
+  bool is_worn = false;
+};
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0,
+                            const std::optional<KnownPlan>& plan = std::nullopt);
+
+// What `result`, the result of Search over `space`, tells SearchChanges.
+KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result);
 
 // `space` with each item's worn code added last to a list that lacks it,
 // so that every item may keep what it wears; the other codes keep their

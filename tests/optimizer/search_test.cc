@@ -766,6 +766,27 @@ void ExpectChangesLikeTheReference(const SearchSpace& space, uint32_t max_change
   }
 }
 
+// An item whose list lacks its worn code changes whatever is chosen; the
+// bounds of a subtree with few changes left must still span every hit
+// that item can bring. Item 1's worn haste is worth most, but only its
+// crit into hit is in its list, and hit is worth 10 up to the caps: the
+// plan of one change keeps the others. A bound that left item 1's hit at
+// its least would price hit at 0 and fall below the worn EP.
+TEST(SearchTest, CountLimitedBoundsSpanTheHitOfAnItemThatMustChange) {
+  const SearchSpace space =
+      SpaceOf({MakeItem({{STAT_MAS, 1000}}), MakeItem({{STAT_CRI, 100}}, Reforge{STAT_CRI, STAT_HAS}),
+               MakeItem({{STAT_MAS, 10}})},
+              {{0, 5}, {0, 1}, {0, 5}},
+              ParamsOf(WeightsOf({{WEIGHT_YELLOW_HIT, 10}, {WEIGHT_SPELL_HIT, 10}, {WEIGHT_CRI, 1}, {WEIGHT_HAS, 5}}),
+                       Caps{{1000, 1000, 0}, 0}));
+  ASSERT_EQ(space.worn.ep, 60.0f + 200.0f);
+  const ChangeRecords records = SearchChanges(space, 1, 1);
+  ASSERT_EQ(records.rows.size(), 2u);
+  EXPECT_TRUE(records.is_worn[0]);
+  EXPECT_EQ(records.rows[1].ep, 60.0f + 400.0f);
+  ExpectChangesLikeTheReference(space, 1, 1);
+}
+
 // The count-limited search has no kernel behind it: past a budget it gives
 // up, and a change limit on the plan is then refused as the full space is.
 TEST(SearchTest, CountLimitedSearchGivesUpPastItsBudget) {
@@ -817,6 +838,69 @@ TEST(SearchTest, EachCountOfChangesGetsTheBestRecordOfAtMostThatManyChanges) {
       }
     }
   }
+}
+
+// The table as the run searches it: up to the plan's count of changes,
+// over the plan's lists with the worn codes added, told the plan (found
+// without a change limit and under one). Where the lists are the plan's,
+// the last row is the plan itself and only the rows below are searched;
+// where the worn codes add choices, every row is searched.
+TEST(SearchTest, TableToldThePlanHasTheRowsOfThePlainLoop) {
+  for (const uint32_t threads : {1u, 2u, 8u}) {
+    for (const Shape& shape : kShapes) {
+      for (uint32_t seed = 1; seed <= (threads == 1 ? 16u : 4u); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", threads " + std::to_string(threads) + ", " + Describe(shape));
+        const SearchSpace space = RandomSpace(seed, shape);
+        const SearchSpace table_space = WithWornCodes(space);
+        if (table_space.count > 300000) continue;
+        for (const std::optional<uint32_t> limit : {std::optional<uint32_t>{}, std::optional<uint32_t>{1u},
+                                                    std::optional<uint32_t>{2u}}) {
+          RecordingReporter reporter;
+          SearchOptions options;
+          options.threads = threads;
+          options.max_changes = limit;
+          const std::optional<SearchResult> plan = Search(space, options, reporter);
+          ASSERT_TRUE(plan.has_value());
+          uint32_t changes = 0;
+          for (const PlannedItem& item : plan->plan) changes += item.kept ? 0 : 1;
+          // And one row past the plan's count, where the plan only starts
+          // the rows of its count and up.
+          const uint32_t items = static_cast<uint32_t>(space.items.size());
+          for (const uint32_t rows : {changes, std::min(changes + 1, items)}) {
+            const std::vector<RunRecord> reference = ReferenceChanges(table_space, rows);
+            const ChangeRecords records = SearchChanges(table_space, rows, threads, 0, KnownPlanOf(space, *plan));
+            ASSERT_EQ(records.rows.size(), rows + 1);
+            for (uint32_t k = 0; k <= rows; ++k) {
+              ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k << " of " << rows << (limit ? ", limit" : "");
+              ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k << " of " << rows << (limit ? ", limit" : "");
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The pruned lists lack a worn reforge worth keeping: the plan changes
+// both items, and the worn code, added for the table, keeps one of them
+// and does better with as many changes, and with fewer.
+TEST(SearchTest, PlanOfListsWithoutAWornCodeIsNoRowOfTheTable) {
+  // Item 0 wears haste into crit (code 5) and may only stay unreforged or
+  // move haste into mastery; item 1 gains by mastery into crit.
+  const SearchSpace space = SpaceOf({MakeItem({{STAT_HAS, 100}}, Reforge{STAT_HAS, STAT_CRI}),
+                                     MakeItem({{STAT_MAS, 200}})},
+                                    {{0, 4}, {0, 5}}, ParamsOf(WeightsOf({{WEIGHT_HAS, 1}, {WEIGHT_MAS, 3}, {WEIGHT_CRI, 6}})));
+  const SearchResult plan = Searched(space, 1);
+  ASSERT_EQ(plan.record.ep, 180.0f + 840.0f);
+  ASSERT_FALSE(plan.plan[0].kept || plan.plan[1].kept);
+  const SearchSpace table_space = WithWornCodes(space);
+  const ChangeRecords records = SearchChanges(table_space, 2, 1, 0, KnownPlanOf(space, plan));
+  ASSERT_EQ(records.rows.size(), 3u);
+  EXPECT_EQ(records.rows[0].ep, 300.0f + 600.0f);
+  EXPECT_EQ(records.rows[1].ep, 300.0f + 840.0f);
+  EXPECT_EQ(records.rows[2], records.rows[1]);
+  const std::vector<RunRecord> reference = ReferenceChanges(table_space, 2);
+  for (uint32_t k = 0; k <= 2; ++k) EXPECT_EQ(records.rows[k], reference[k].Record()) << "k " << k;
 }
 
 // The plan under MAX_CHANGES is the record of that count, decoded.
