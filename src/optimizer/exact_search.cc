@@ -780,9 +780,10 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, Best
   }
 }
 
-BestRecord ExactSearch::Dive() const {
-  Node node = Root();
-  for (size_t depth = 0; depth < _items.size(); ++depth) {
+BestRecord ExactSearch::Dive() const { return DiveFrom(Root(), 0); }
+
+BestRecord ExactSearch::DiveFrom(Node node, size_t from) const {
+  for (size_t depth = from; depth < _items.size(); ++depth) {
     const std::vector<Choice>& choices = _items[depth].choices;
     Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
@@ -1099,3 +1100,124 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
 }
 
 ExactSearch::~ExactSearch() = default;
+
+namespace {
+
+// The nodes of one depth, one per distinct totals of the stats that
+// count, each the one with the best counts met with those totals.
+class Layer {
+ public:
+  explicit Layer(const bool* counts) : _counts(counts) {}
+
+  // Where `node` goes: its place among `nodes` if a node with its totals
+  // is kept there, else `nodes.size()` (where it is then to be added with
+  // Add).
+  template <typename Node>
+  size_t Find(const std::vector<Node>& nodes, const Node& node) {
+    if (2 * (nodes.size() + 1) > _slots.size()) Grow(nodes);
+    const size_t mask = _slots.size() - 1;
+    for (_slot = Hash(node.totals) & mask;; _slot = (_slot + 1) & mask) {
+      const uint32_t held = _slots[_slot];
+      if (held == 0) return nodes.size();
+      if (SameTotals(nodes[held - 1].totals, node.totals)) return held - 1;
+    }
+  }
+  // REQUIRES: the last Find returned `nodes.size()` and nothing was added
+  // since.
+  template <typename Node>
+  void Add(std::vector<Node>& nodes, const Node& node) {
+    _slots[_slot] = static_cast<uint32_t>(nodes.size() + 1);
+    nodes.push_back(node);
+  }
+
+  void Clear() { std::fill(_slots.begin(), _slots.end(), 0u); }
+
+ private:
+  uint64_t Hash(const float* totals) const {
+    uint64_t hash = 0x9e3779b97f4a7c15u;
+    for (int s = 0; s < kStatCount; ++s) {
+      if (!_counts[s]) continue;
+      uint32_t bits;
+      std::memcpy(&bits, &totals[s], sizeof bits);
+      hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
+    }
+    return hash ^ (hash >> 29);
+  }
+  bool SameTotals(const float* a, const float* b) const {
+    for (int s = 0; s < kStatCount; ++s) {
+      if (_counts[s] && std::memcmp(&a[s], &b[s], sizeof(float)) != 0) return false;
+    }
+    return true;
+  }
+  template <typename Node>
+  void Grow(const std::vector<Node>& nodes) {
+    _slots.assign(std::max<size_t>(1024, _slots.size() * 2), 0u);
+    const size_t mask = _slots.size() - 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      size_t slot = Hash(nodes[i].totals) & mask;
+      while (_slots[slot] != 0) slot = (slot + 1) & mask;
+      _slots[slot] = static_cast<uint32_t>(i + 1);
+    }
+  }
+
+  const bool* _counts;
+  std::vector<uint32_t> _slots;  // a node's place in its vector + 1; 0: empty
+  size_t _slot = 0;
+};
+
+}  // namespace
+
+bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
+  std::vector<Node> layer = {Root()}, next;
+  std::vector<double> bounds = {std::numeric_limits<double>::infinity()}, next_bounds;
+  Layer kept(_counts);
+  for (size_t depth = 0; depth < _items.size(); ++depth) {
+    const bool last = depth + 1 == _items.size();
+    next.clear();
+    next_bounds.clear();
+    kept.Clear();
+    for (size_t n = 0; n < layer.size(); ++n) {
+      // The record may have grown since the node was kept.
+      if (depth > 0 && !MayReplace(bounds[n], layer[n], depth, best)) continue;
+      for (const Choice& choice : _items[depth].choices) {
+        if (choice.dominated) continue;
+        Node child = Child(layer[n], depth, choice);
+        if (last) {
+          Offer(child, best);
+          continue;
+        }
+        const size_t at = kept.Find(next, child);
+        const bool known = at < next.size();
+        // Nodes with the same totals have the same completions: the
+        // counts decide between them, before any bound is needed.
+        if (known && Counts{next[at].match, next[at].unreforged, next[at].index}.AtLeast(
+                         Counts{child.match, child.unreforged, child.index})) {
+          continue;
+        }
+        double bound = Bound(child, depth + 1);
+        if (std::isinf(_margin)) bound = 0.0;
+        if (!MayReplace(bound, child, depth + 1, best)) continue;
+        if (known) {
+          next[at] = child;
+          next_bounds[at] = bound;
+        } else {
+          if (next.size() >= limit) return false;
+          kept.Add(next, child);
+          next_bounds.push_back(bound);
+        }
+      }
+    }
+    layer.swap(next);
+    bounds.swap(next_bounds);
+    if (!layer.empty()) {
+      // A record from the most promising node, so that the next depths
+      // are cut by more than the record the search began with.
+      const size_t most = static_cast<size_t>(std::max_element(bounds.begin(), bounds.end()) - bounds.begin());
+      const BestRecord dived = DiveFrom(layer[most], depth + 1);
+      if (dived.Outranks(best)) best = dived;
+    }
+    progress(depth + 1, _items.size());
+  }
+  if (_items.empty()) Offer(Root(), best);
+  return true;
+}

@@ -13,15 +13,13 @@
 
 namespace {
 
-// What the exact search may do before it gives up. Over the pruned lists
-// the kernel takes over then, so the budget is a few percent of the
-// kernel's time (a bound costs about as much as a dozen of its
-// combinations): on 2,400 random weight vectors over the gear sets a
-// quarter of that hands over 32 times and takes up to 1.7 s, this 18 times
-// and up to 0.36 s. Weights that tie nearly every plan score one for
-// almost every bound and give up after some thousand. Over the full
-// space, which has no kernel to fall back to: a few seconds of bounds, and
-// under a second of scoring.
+// What the depth-first search may do before it hands over to the search by
+// totals. Over the pruned lists a few percent of the kernel's time (a
+// bound costs about as much as a dozen of its combinations); weights that
+// tie nearly every plan score one for almost every bound and give up
+// after some thousand. Over the full space a few seconds of bounds and
+// under a second of scoring: the record it reaches by then cuts the
+// search by totals far more than a record from one dive does.
 SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits) {
   if (budget != 0) return {budget, budget};
   if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
@@ -29,9 +27,10 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::max<uint64_t>(uint64_t{1} << 12, count / 256), std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
 }
 
-// The exact search into `run`; where it gives up, the kernel over the
+// The exact search into `run`: depth first within its budget, then by
+// distinct totals; where even those pass their limit, the kernel over the
 // pruned lists, which can always be enumerated. False, after reporting
-// why, where it gives up over a space too large for the kernel.
+// why, where that leaves a space too large for the kernel.
 bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
   const ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits));
@@ -39,6 +38,21 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   run.Merge(start);
   RunSearchWorkers(exact, space.count, options.threads, start, options.progress, run);
   if (!exact.GaveUp()) return true;
+  // Weights that tie a great many plans: by distinct totals, from the
+  // best record the descent reached (a real combination's).
+  BestRecord best = run.IsWorn() ? start : run.Record();
+  const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
+  const bool decided = exact.SearchByTotals(best, options.totals_limit == 0 ? kTotalsLimit : options.totals_limit,
+                                            [&options, total](size_t depths_done, size_t depths) {
+                                              if (options.progress) {
+                                                options.progress(static_cast<uint64_t>(
+                                                                     static_cast<CombinationIndex>(total) *
+                                                                     depths_done / depths),
+                                                                 total);
+                                              }
+                                            });
+  run.Merge(best);
+  if (decided) return true;
   if (!fits) {
     reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
     return false;

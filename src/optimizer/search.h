@@ -20,6 +20,9 @@ struct SearchOptions {
   // The bounds the exact search may compute, and the combinations it may
   // score, before it gives up; 0: chosen by the size of the space.
   uint64_t exact_budget = 0;
+  // Past its budget the exact search goes on by distinct totals, keeping
+  // at most this many nodes a depth (0: kTotalsLimit).
+  uint64_t totals_limit = 0;
   SearchProgress progress;
   // The plan changes at most this many items from the worn reforges (the
   // count-limited search; it shows no progress).
@@ -42,11 +45,11 @@ struct SearchResult {
 };
 
 // Finds the record that offering the worn reforges and then every index of
-// `space` in ascending order gives (ScoreIndex), by the exact search (or,
-// over the pruned lists, where it goes past its budget, the exhaustive
-// kernel), and decodes it. Empty, after reporting why, when no result can
-// be given: the full space with weights that leave too many equal plans,
-// or a result that is no number.
+// `space` in ascending order gives (ScoreIndex), by the exact search (past
+// its budget by distinct totals; past their limit, over the pruned lists,
+// the exhaustive kernel), and decodes it. Empty, after reporting why, when
+// no result can be given: the full space with weights that leave more
+// distinct totals than the limit, or a result that is no number.
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter);
 
 // The plan of `record` over `space`: the worn reforges where `is_worn`.

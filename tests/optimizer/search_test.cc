@@ -513,10 +513,12 @@ RandomInputs TiedSetup(bool full) {
 // search once gave up at its budget here, handing the pruned space to the
 // kernel and refusing the full one with a message. It answers both, with
 // the record of every index in order.
-// A budget small enough for the tied setup: the exact search gives up,
-// the kernel decides the pruned lists (the progress counting up to every
-// combination), and the full space, which has no kernel, is refused.
-TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
+// A budget small enough for the tied setup: the depth-first search gives
+// up and the search by totals decides, over the pruned lists and over the
+// full space, with the progress counting up to the end. Past the limit of
+// the search by totals, the kernel decides the pruned lists (counting up to
+// every combination) and the full space, which has no kernel, is refused.
+TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
   const SearchSpace space = TiedSetup(false).Prepare();
   // Either budget ends it: the bounds computed, or the combinations scored
   // in floats.
@@ -526,10 +528,36 @@ TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
     exact.SearchUnits(0, exact.UnitCount(), best);
     EXPECT_TRUE(exact.GaveUp()) << budget.bounds;
   }
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "pruned");
+    const SearchSpace tied = TiedSetup(full).Prepare();
+    for (const uint32_t threads : {1u, 2u}) {
+      RecordingReporter reporter;
+      SearchOptions options;
+      options.threads = threads;
+      options.exact_budget = 1000;
+      uint64_t decided = 0, total = 0;
+      std::mutex lock;
+      options.progress = [&](uint64_t done, uint64_t of) {
+        const std::lock_guard<std::mutex> hold(lock);
+        decided = done;
+        total = of;
+      };
+      const std::optional<SearchResult> result = Search(tied, options, reporter);
+      ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+      const RunRecord reference = ReferenceSearch(tied);
+      EXPECT_EQ(result->record, reference.Record());
+      EXPECT_EQ(result->is_worn, reference.IsWorn());
+      EXPECT_EQ(decided, total);  // the last word is the end
+      EXPECT_TRUE(reporter.errors.empty());
+    }
+  }
+
   RecordingReporter reporter;
   SearchOptions options;
   options.threads = 2;
   options.exact_budget = 1000;
+  options.totals_limit = 10;
   uint64_t decided = 0;
   std::mutex lock;
   options.progress = [&](uint64_t done, uint64_t) {
@@ -547,6 +575,29 @@ TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
   EXPECT_FALSE(Search(full, options, reporter));
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{
                                  "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+}
+
+// The search by totals alone, from no record and from a dive, against
+// every index offered in order, on every shape.
+TEST(SearchTest, SearchByTotalsEqualsTheReferenceOnEveryIndex) {
+  for (const Shape& shape : kShapes) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      const SearchSpace space = RandomSpace(seed, shape);
+      const RunRecord reference = ReferenceSearch(space);
+      const ExactSearch exact(space, space.worn.ep);
+      size_t depths_done = 0;
+      for (const bool dive : {false, true}) {
+        BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
+        ASSERT_TRUE(exact.SearchByTotals(best, kTotalsLimit, [&](size_t done, size_t) { depths_done = done; }));
+        RunRecord run(space.worn);
+        run.Merge(best);
+        ASSERT_EQ(run.Record(), reference.Record()) << (dive ? "from a dive" : "from no record");
+        ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+      }
+      (void)depths_done;
+    }
+  }
 }
 
 TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
