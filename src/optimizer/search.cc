@@ -36,21 +36,26 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   const ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits));
   const BestRecord start = exact.Dive();
   run.Merge(start);
-  RunSearchWorkers(exact, space.count, options.threads, start, options.progress, run);
+  // The workers tell progress one at a time (see RunSearchWorkers).
+  uint64_t reached = 0;
+  const SearchProgress progress = [&options, &reached](uint64_t done, uint64_t total) {
+    reached = done;
+    if (options.progress) options.progress(done, total);
+  };
+  RunSearchWorkers(exact, space.count, options.threads, start, progress, run);
   if (!exact.GaveUp()) return true;
   // Weights that tie a great many plans: by distinct totals, from the
-  // best record the descent reached (a real combination's).
+  // best record the descent reached (a real combination's). Its progress
+  // goes on from where the descent's stopped, by depths.
   BestRecord best = run.IsWorn() ? start : run.Record();
   const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
-  const bool decided = exact.SearchByTotals(best, options.totals_limit == 0 ? kTotalsLimit : options.totals_limit,
-                                            [&options, total](size_t depths_done, size_t depths) {
-                                              if (options.progress) {
-                                                options.progress(static_cast<uint64_t>(
-                                                                     static_cast<CombinationIndex>(total) *
-                                                                     depths_done / depths),
-                                                                 total);
-                                              }
-                                            });
+  const uint64_t from = std::min(reached, total);
+  const bool decided = exact.SearchByTotals(
+      best, options.totals_limit == 0 ? kTotalsLimit : options.totals_limit,
+      [&options, total, from](size_t depths_done, size_t depths) {
+        const CombinationIndex left = total - from;
+        if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
+      });
   run.Merge(best);
   if (decided) return true;
   if (!fits) {

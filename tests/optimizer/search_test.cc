@@ -515,7 +515,8 @@ RandomInputs TiedSetup(bool full) {
 // the record of every index in order.
 // A budget small enough for the tied setup: the depth-first search gives
 // up and the search by totals decides, over the pruned lists and over the
-// full space, with the progress counting up to the end. Past the limit of
+// full space, with the progress going on from where the descent stopped
+// up to the end. Past the limit of
 // the search by totals, the kernel decides the pruned lists (counting up to
 // every combination) and the full space, which has no kernel, is refused.
 TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
@@ -537,9 +538,11 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
       options.threads = threads;
       options.exact_budget = 1000;
       uint64_t decided = 0, total = 0;
+      bool went_back = false;
       std::mutex lock;
       options.progress = [&](uint64_t done, uint64_t of) {
         const std::lock_guard<std::mutex> hold(lock);
+        went_back = went_back || done < decided;
         decided = done;
         total = of;
       };
@@ -549,6 +552,7 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
       EXPECT_EQ(result->record, reference.Record());
       EXPECT_EQ(result->is_worn, reference.IsWorn());
       EXPECT_EQ(decided, total);  // the last word is the end
+      EXPECT_FALSE(went_back);    // one pass, as the display shows it
       EXPECT_TRUE(reporter.errors.empty());
     }
   }
