@@ -732,7 +732,8 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, BestR
 }
 
 void ExactSearch::Account(Scratch& scratch) const {
-  if (scratch.bounds + scratch.offers < kWorkBatch) return;
+  // A budget below a batch (as tests give) is checked at once.
+  if (scratch.bounds + scratch.offers < std::min({kWorkBatch, _budget.bounds, _budget.offers})) return;
   const bool over =
       _bounds.fetch_add(scratch.bounds, std::memory_order_relaxed) + scratch.bounds > _budget.bounds ||
       _offers.fetch_add(scratch.offers, std::memory_order_relaxed) + scratch.offers > _budget.offers;
@@ -1167,7 +1168,9 @@ class Layer {
 
 }  // namespace
 
-bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
+template <typename MayGo, typename OfferLeaf, typename AfterDepth>
+bool ExactSearch::ByTotals(uint64_t limit, double untrusted_bound, const DepthProgress& progress, MayGo may_go,
+                           OfferLeaf offer, AfterDepth after_depth) const {
   std::vector<Node> layer = {Root()}, next;
   std::vector<double> bounds = {std::numeric_limits<double>::infinity()}, next_bounds;
   Layer kept(_counts);
@@ -1177,26 +1180,27 @@ bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthPr
     next_bounds.clear();
     kept.Clear();
     for (size_t n = 0; n < layer.size(); ++n) {
-      // The record may have grown since the node was kept.
-      if (depth > 0 && !MayReplace(bounds[n], layer[n], depth, best)) continue;
+      // The records may have grown since the node was kept.
+      if (depth > 0 && !may_go(bounds[n], layer[n], depth)) continue;
       for (const Choice& choice : _items[depth].choices) {
         if (choice.dominated) continue;
         Node child = Child(layer[n], depth, choice);
         if (last) {
-          Offer(child, best);
+          offer(child, depth + 1);
           continue;
         }
         const size_t at = kept.Find(next, child);
         const bool known = at < next.size();
         // Nodes with the same totals have the same completions: the
-        // counts decide between them, before any bound is needed.
+        // counts decide between them, before any bound is needed (the
+        // greater match count also means fewer changes).
         if (known && Counts{next[at].match, next[at].unreforged, next[at].index}.AtLeast(
                          Counts{child.match, child.unreforged, child.index})) {
           continue;
         }
         double bound = Bound(child, depth + 1);
-        if (std::isinf(_margin)) bound = 0.0;
-        if (!MayReplace(bound, child, depth + 1, best)) continue;
+        if (std::isinf(_margin)) bound = untrusted_bound;
+        if (!may_go(bound, child, depth + 1)) continue;
         if (known) {
           next[at] = child;
           next_bounds[at] = bound;
@@ -1209,15 +1213,33 @@ bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthPr
     }
     layer.swap(next);
     bounds.swap(next_bounds);
-    if (!layer.empty()) {
-      // A record from the most promising node, so that the next depths
-      // are cut by more than the record the search began with.
-      const size_t most = static_cast<size_t>(std::max_element(bounds.begin(), bounds.end()) - bounds.begin());
-      const BestRecord dived = DiveFrom(layer[most], depth + 1);
-      if (dived.Outranks(best)) best = dived;
-    }
+    after_depth(layer, bounds, depth + 1);
     progress(depth + 1, _items.size());
   }
-  if (_items.empty()) Offer(Root(), best);
+  if (_items.empty()) offer(Root(), 0);
   return true;
+}
+
+bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
+  return ByTotals(
+      limit, 0.0, progress,
+      [this, &best](double bound, const Node& node, size_t depth) { return MayReplace(bound, node, depth, best); },
+      [this, &best](const Node& leaf, size_t) { Offer(leaf, best); },
+      [this, &best](const std::vector<Node>& layer, const std::vector<double>& bounds, size_t depth) {
+        if (layer.empty()) return;
+        // A record from the most promising node, so that the next depths
+        // are cut by more than the record the search began with.
+        const size_t most = static_cast<size_t>(std::max_element(bounds.begin(), bounds.end()) - bounds.begin());
+        const BestRecord dived = DiveFrom(layer[most], depth);
+        if (dived.Outranks(best)) best = dived;
+      });
+}
+
+bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,
+                                        const DepthProgress& progress) const {
+  return ByTotals(
+      limit, std::numeric_limits<double>::infinity(), progress,
+      [this, &rows](double bound, const Node& node, size_t depth) { return MayImproveRows(bound, node, depth, rows); },
+      [this, &rows, &taken](const Node& leaf, size_t depth) { OfferRows(leaf, depth, rows, taken); },
+      [](const std::vector<Node>&, const std::vector<double>&, size_t) {});
 }

@@ -136,6 +136,11 @@ class ExactSearch final : public SearchEngine {
   // each depth done, out of how many.
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
   bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
+  // The same for the records of a count-limited search (see
+  // SearchChangeUnits), which start as a worker's do. REQUIRES: made with
+  // a ChangeLimit.
+  bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,
+                             const DepthProgress& progress) const;
 
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
@@ -197,6 +202,13 @@ class ExactSearch final : public SearchEngine {
   double ExpEp(double exp) const;
   // Dive from `node`, whose items before `depth` are chosen.
   BestRecord DiveFrom(Node node, size_t depth) const;
+  // The layers of SearchByTotals: `may_go(bound, node, depth)` whether a
+  // node may still take a record, `offer(leaf, depth)`, and
+  // `after_depth(layer, bounds, depth)` once a depth is kept;
+  // `untrusted_bound` stands for every bound where the margin is infinite.
+  template <typename MayGo, typename OfferLeaf, typename AfterDepth>
+  bool ByTotals(uint64_t limit, double untrusted_bound, const DepthProgress& progress, MayGo may_go, OfferLeaf offer,
+                AfterDepth after_depth) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
   // An upper bound on the exact EP of every completion of `node`; leaves

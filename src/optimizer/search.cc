@@ -86,7 +86,8 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
   if (options.max_changes) {
     // No plan changes more items than there are.
     const uint32_t limit = std::min<uint32_t>(*options.max_changes, static_cast<uint32_t>(space.items.size()));
-    const ChangeRecords records = SearchChanges(space, limit, options.threads, options.exact_budget);
+    const ChangeRecords records =
+        SearchChanges(space, limit, options.threads, options.exact_budget, options.totals_limit);
     if (records.gave_up) {
       reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
       return std::nullopt;
@@ -197,7 +198,8 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
 
 }  // namespace
 
-ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget) {
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                            uint64_t totals_limit) {
   // No kernel can take over: the budget of a space too large for one.
   const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
                           ExactSearchBudget(space, budget, /*fits=*/false));
@@ -230,16 +232,36 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
   }
   if (workers.empty()) SearchChangeBlocks(exact, next, rows[0], taken[0]);
   for (std::thread& worker : workers) worker.join();
+  const size_t used = std::max<size_t>(workers.size(), 1);
+  bool decided = !exact.GaveUp();
+  if (!decided) {
+    // Past the budget: by distinct totals, from the best each count
+    // reached (every record a worker took is a real combination's).
+    std::vector<BestRecord> reached = starts;
+    std::vector<bool> reached_taken = started;
+    for (size_t k = 0; k <= max_changes; ++k) {
+      for (size_t slot = 0; slot < used; ++slot) {
+        if (taken[slot][k] && (!reached_taken[k] || rows[slot][k].Outranks(reached[k]))) {
+          reached[k] = rows[slot][k];
+          reached_taken[k] = true;
+        }
+      }
+    }
+    decided = exact.SearchChangesByTotals(reached, reached_taken, totals_limit == 0 ? kTotalsLimit : totals_limit,
+                                          [](size_t, size_t) {});
+    rows.push_back(reached);
+    taken.push_back(reached_taken);
+  }
   ChangeRecords records;
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
-    for (size_t slot = 0; slot < std::max<size_t>(workers.size(), 1); ++slot) {
+    for (size_t slot = 0; slot < rows.size(); ++slot) {
       if (taken[slot][k]) run.Merge(rows[slot][k]);
     }
     records.rows.push_back(run.Record());
     records.is_worn.push_back(run.IsWorn());
-    records.gave_up = exact.GaveUp();
   }
+  records.gave_up = !decided;
   return records;
 }
 

@@ -59,16 +59,18 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 // record that offering the worn reforges and then every index in
 // ascending order gives among the combinations that change at most k
 // items, k = 0 .. max_changes; is_worn[k]: nothing beat the worn
-// reforges there. By one count-limited exact search on `threads` workers.
-// Past its budget (`budget` bounds and as many offers; 0: the full space's
-// budget of the plan's search) the search gives up: `gave_up`, and the
-// rows are no result.
+// reforges there. By one count-limited exact search on `threads` workers;
+// past its budget (`budget` bounds and as many offers; 0: the full space's
+// budget of the plan's search) by distinct totals, keeping at most
+// `totals_limit` nodes a depth (0: kTotalsLimit). Past that limit the
+// search gives up: `gave_up`, and the rows are no result.
 struct ChangeRecords {
   std::vector<BestRecord> rows;
   std::vector<bool> is_worn;
   bool gave_up = false;
 };
-ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0);
+ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0,
+                            uint64_t totals_limit = 0);
 
 // `space` with each item's worn code added last to a list that lacks it,
 // so that every item may keep what it wears; the other codes keep their
