@@ -27,6 +27,16 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::max<uint64_t>(uint64_t{1} << 12, count / 256), std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
 }
 
+// The nodes a depth of the search by totals may keep. Where the kernel
+// can take over, a node costs about as much as a few hundred of its
+// combinations: past a limit that keeps the search by totals well below
+// the kernel's time, the kernel is the faster way to the end.
+uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
+  if (limit != 0) return limit;
+  if (!fits) return kTotalsLimit;
+  return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 1024, kTotalsLimit);
+}
+
 // The exact search into `run`: depth first within its budget, then by
 // distinct totals; where even those pass their limit, the kernel over the
 // pruned lists, which can always be enumerated. False, after reporting
@@ -51,7 +61,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
   const uint64_t from = std::min(reached, total);
   const bool decided = exact.SearchByTotals(
-      best, options.totals_limit == 0 ? kTotalsLimit : options.totals_limit,
+      best, TotalsLimit(space, options.totals_limit, fits),
       [&options, total, from](size_t depths_done, size_t depths) {
         const CombinationIndex left = total - from;
         if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
