@@ -66,8 +66,9 @@ struct SearchBudget {
   uint64_t offers;
 };
 
-// Nodes a depth of the search by totals keeps at most: 400 MiB.
-inline constexpr uint64_t kTotalsLimit = uint64_t{1} << 22;
+// Nodes a depth of the search by totals keeps at most: with the depth
+// before it, about 450 MiB.
+inline constexpr uint64_t kTotalsLimit = uint64_t{1} << 21;
 
 // No limit: the search decides every unit, however long it takes.
 inline constexpr SearchBudget kUnlimitedBudget{~uint64_t{0}, ~uint64_t{0}};
