@@ -133,15 +133,16 @@ class ExactSearch final : public SearchEngine {
   // (about 100 bytes a node), which it keeps within `limit` nodes. `best`
   // starts at a record of a combination of this space (or below every
   // one) and ends at the best record; false where a depth would pass the
-  // limit (`best` is then a lower bound, no result). `progress` is told
-  // each depth done, out of how many.
+  // limit (`best` is then a lower bound, no result). Each depth is shared
+  // by `threads` workers; `progress` is told each depth done, out of how
+  // many, on the calling thread.
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
-  bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
+  bool SearchByTotals(BestRecord& best, uint32_t threads, uint64_t limit, const DepthProgress& progress) const;
   // The same for the records of a count-limited search (see
   // SearchChangeUnits), which start as a worker's do. REQUIRES: made with
   // a ChangeLimit.
-  bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,
-                             const DepthProgress& progress) const;
+  bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint32_t threads,
+                             uint64_t limit, const DepthProgress& progress) const;
 
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
@@ -203,13 +204,18 @@ class ExactSearch final : public SearchEngine {
   double ExpEp(double exp) const;
   // Dive from `node`, whose items before `depth` are chosen.
   BestRecord DiveFrom(Node node, size_t depth) const;
-  // The layers of SearchByTotals: `may_go(bound, node, depth)` whether a
-  // node may still take a record, `offer(leaf, depth)`, and
-  // `after_depth(layer, bounds, depth)` once a depth is kept;
+  // The layers of SearchByTotals on `threads` workers, for what `Policy`
+  // keeps in `Records` (OneRecord, RowRecords): MayGo(records, bound,
+  // node, depth), whether a node may still take a record; Offer(records,
+  // leaf, depth); Merge(into, from), of two workers' records; and
+  // AfterDepth(records, layer, bounds, depth) once a depth is kept.
   // `untrusted_bound` stands for every bound where the margin is infinite.
-  template <typename MayGo, typename OfferLeaf, typename AfterDepth>
-  bool ByTotals(uint64_t limit, double untrusted_bound, const DepthProgress& progress, MayGo may_go, OfferLeaf offer,
-                AfterDepth after_depth) const;
+  struct OneRecord;
+  struct ChangeRows;
+  struct RowRecords;
+  template <typename Records, typename Policy>
+  bool ByTotals(Records& records, uint32_t threads, uint64_t limit, const DepthProgress& progress,
+                const Policy& policy) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
   // An upper bound on the exact EP of every completion of `node`; leaves

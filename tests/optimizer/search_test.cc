@@ -589,17 +589,24 @@ TEST(SearchTest, SearchByTotalsEqualsTheReferenceOnEveryIndex) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
       const SearchSpace space = RandomSpace(seed, shape);
       const RunRecord reference = ReferenceSearch(space);
-      const ExactSearch exact(space, space.worn.ep);
-      size_t depths_done = 0;
-      for (const bool dive : {false, true}) {
-        BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
-        ASSERT_TRUE(exact.SearchByTotals(best, kTotalsLimit, [&](size_t done, size_t) { depths_done = done; }));
-        RunRecord run(space.worn);
-        run.Merge(best);
-        ASSERT_EQ(run.Record(), reference.Record()) << (dive ? "from a dive" : "from no record");
-        ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+      for (const uint32_t threads : {1u, 3u}) {
+        for (const bool dive : {false, true}) {
+          SCOPED_TRACE(std::to_string(threads) + (dive ? " threads, from a dive" : " threads, from no record"));
+          const ExactSearch exact(space, space.worn.ep);
+          BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
+          size_t depths_done = 0, depths = 0;
+          ASSERT_TRUE(exact.SearchByTotals(best, threads, kTotalsLimit, [&](size_t done, size_t of) {
+            EXPECT_EQ(done, depths_done + 1);
+            depths_done = done;
+            depths = of;
+          }));
+          EXPECT_EQ(depths_done, depths);
+          RunRecord run(space.worn);
+          run.Merge(best);
+          ASSERT_EQ(run.Record(), reference.Record());
+          ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+        }
       }
-      (void)depths_done;
     }
   }
 }
@@ -738,17 +745,20 @@ TEST(SearchTest, CountLimitedSearchGoesOnByTotalsPastItsBudget) {
 // against the plain loop for every count of changes.
 void ExpectChangesByTotalsLikeTheReference(const SearchSpace& space, uint32_t max_changes) {
   const std::vector<RunRecord> reference = ReferenceChanges(space, max_changes);
-  const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
-  BestRecord start = space.worn;
-  start.index = 0;
-  std::vector<BestRecord> rows(max_changes + 1, start);
-  std::vector<bool> taken(max_changes + 1, false);
-  ASSERT_TRUE(exact.SearchChangesByTotals(rows, taken, kTotalsLimit, [](size_t, size_t) {}));
-  for (uint32_t k = 0; k <= max_changes; ++k) {
-    RunRecord run(space.worn);
-    if (taken[k]) run.Merge(rows[k]);
-    ASSERT_EQ(run.Record(), reference[k].Record()) << "k " << k;
-    ASSERT_EQ(run.IsWorn(), reference[k].IsWorn()) << "k " << k;
+  for (const uint32_t threads : {1u, 3u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
+    BestRecord start = space.worn;
+    start.index = 0;
+    std::vector<BestRecord> rows(max_changes + 1, start);
+    std::vector<bool> taken(max_changes + 1, false);
+    ASSERT_TRUE(exact.SearchChangesByTotals(rows, taken, threads, kTotalsLimit, [](size_t, size_t) {}));
+    for (uint32_t k = 0; k <= max_changes; ++k) {
+      RunRecord run(space.worn);
+      if (taken[k]) run.Merge(rows[k]);
+      ASSERT_EQ(run.Record(), reference[k].Record()) << "k " << k;
+      ASSERT_EQ(run.IsWorn(), reference[k].IsWorn()) << "k " << k;
+    }
   }
 }
 
