@@ -179,7 +179,7 @@ Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool fu
   SearchOptions options;
   options.threads = 1;
   options.progress = [&](uint64_t done, uint64_t) {
-    if (passes == 0 || done <= last_done) ++passes;
+    if (passes == 0 || done < last_done) ++passes;
     last_done = done;
   };
   const auto start = Clock::now();

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -723,7 +725,8 @@ void ExactSearch::Scratch::Grow() {
 }
 
 void ExactSearch::Account(Scratch& scratch) const {
-  if (scratch.bounds + scratch.offers < kWorkBatch) return;
+  // A budget below a batch (as tests give) is checked at once.
+  if (scratch.bounds + scratch.offers < std::min({kWorkBatch, _budget.bounds, _budget.offers})) return;
   const bool over =
       _bounds.fetch_add(scratch.bounds, std::memory_order_relaxed) + scratch.bounds > _budget.bounds ||
       _offers.fetch_add(scratch.offers, std::memory_order_relaxed) + scratch.offers > _budget.offers;
@@ -732,9 +735,10 @@ void ExactSearch::Account(Scratch& scratch) const {
   scratch.offers = 0;
 }
 
-BestRecord ExactSearch::Dive() const {
-  Node node = Root();
-  for (size_t depth = 0; depth < _items.size(); ++depth) {
+BestRecord ExactSearch::Dive() const { return DiveFrom(Root(), 0); }
+
+BestRecord ExactSearch::DiveFrom(Node node, size_t from) const {
+  for (size_t depth = from; depth < _items.size(); ++depth) {
     const std::vector<Choice>& choices = _items[depth].choices;
     Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
@@ -1154,6 +1158,293 @@ void ExactSearch::SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) co
 void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<BestRecord>& rows,
                                     std::vector<bool>& taken) const {
   SearchUnitsWith(begin, end, RowKeeper(*this, rows, taken));
+}
+
+
+namespace {
+
+// The nodes of one depth, one per distinct totals of the stats that
+// count, each the one with the best counts met with those totals.
+class Layer {
+ public:
+  explicit Layer(const bool* counts) : _counts(counts) {}
+
+  // Where `node` goes: its place among `nodes` if a node with its totals
+  // is kept there, else `nodes.size()` (where it is then to be added with
+  // Add).
+  template <typename Node>
+  size_t Find(const std::vector<Node>& nodes, const Node& node) {
+    if (2 * (nodes.size() + 1) > _slots.size()) Grow(nodes);
+    const size_t mask = _slots.size() - 1;
+    for (_slot = Hash(node.totals) & mask;; _slot = (_slot + 1) & mask) {
+      const uint32_t held = _slots[_slot];
+      if (held == 0) return nodes.size();
+      if (SameTotals(nodes[held - 1].totals, node.totals)) return held - 1;
+    }
+  }
+  // REQUIRES: the last Find returned `nodes.size()` and nothing was added
+  // since.
+  template <typename Node>
+  void Add(std::vector<Node>& nodes, const Node& node) {
+    _slots[_slot] = static_cast<uint32_t>(nodes.size() + 1);
+    nodes.push_back(node);
+  }
+
+  void Clear() { std::fill(_slots.begin(), _slots.end(), 0u); }
+
+  uint64_t Hash(const float* totals) const {
+    uint64_t hash = 0x9e3779b97f4a7c15u;
+    for (int s = 0; s < kStatCount; ++s) {
+      if (!_counts[s]) continue;
+      uint32_t bits;
+      std::memcpy(&bits, &totals[s], sizeof bits);
+      hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
+    }
+    return hash ^ (hash >> 29);
+  }
+
+ private:
+  bool SameTotals(const float* a, const float* b) const {
+    for (int s = 0; s < kStatCount; ++s) {
+      if (_counts[s] && std::memcmp(&a[s], &b[s], sizeof(float)) != 0) return false;
+    }
+    return true;
+  }
+  template <typename Node>
+  void Grow(const std::vector<Node>& nodes) {
+    _slots.assign(std::max<size_t>(1024, _slots.size() * 2), 0u);
+    const size_t mask = _slots.size() - 1;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      size_t slot = Hash(nodes[i].totals) & mask;
+      while (_slots[slot] != 0) slot = (slot + 1) & mask;
+      _slots[slot] = static_cast<uint32_t>(i + 1);
+    }
+  }
+
+  const bool* _counts;
+  std::vector<uint32_t> _slots;  // a node's place in its vector + 1; 0: empty
+  size_t _slot = 0;
+};
+
+}  // namespace
+
+namespace {
+
+// `work(w)` for w = 0 .. count - 1, on threads of their own where they
+// start (the calling thread takes the first and any that do not).
+template <typename Work>
+void OnWorkers(size_t count, const Work& work) {
+  std::vector<std::thread> started;
+  size_t next = 1;
+  for (; next < count; ++next) {
+    try {
+      started.emplace_back(work, next);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (size_t w = next; w < count; ++w) work(w);
+  work(0);
+  for (std::thread& thread : started) thread.join();
+}
+
+// The nodes of one depth kept, with their bounds.
+template <typename Node>
+struct KeptNodes {
+  explicit KeptNodes(const bool* counts) : kept(counts) {}
+
+  void Clear() {
+    nodes.clear();
+    bounds.clear();
+    kept.Clear();
+  }
+  // Keeps `node` where no node with its totals and at least its counts is
+  // kept (replacing one with lesser counts); `bound_of(node)` gives its
+  // bound (and leaves the prices of it in the node: the count-limited
+  // bounds read them), `may_go` whether that leaves it anything to take.
+  // Whether it is a node of totals not kept before.
+  template <typename BoundOf, typename MayGo>
+  bool Keep(Node node, const BoundOf& bound_of, const MayGo& may_go) {
+    const size_t at = kept.Find(nodes, node);
+    const bool known = at < nodes.size();
+    // Nodes with the same totals have the same completions: the counts
+    // decide between them, before any bound is needed (the greater match
+    // count also means fewer changes).
+    if (known &&
+        Counts{nodes[at].match, nodes[at].unreforged, nodes[at].index}.AtLeast(
+            Counts{node.match, node.unreforged, node.index})) {
+      return false;
+    }
+    const double bound = bound_of(node);
+    if (!may_go(bound, node)) return false;
+    if (known) {
+      nodes[at] = node;
+      bounds[at] = bound;
+      return false;
+    }
+    kept.Add(nodes, node);
+    bounds.push_back(bound);
+    return true;
+  }
+
+  std::vector<Node> nodes;
+  std::vector<double> bounds;
+  Layer kept;
+};
+
+}  // namespace
+
+template <typename Records, typename Policy>
+bool ExactSearch::ByTotals(Records& records, uint32_t threads, uint64_t limit, const DepthProgress& progress,
+                           const Policy& policy) const {
+  const size_t workers = std::max<uint32_t>(threads, 1);
+  std::vector<Node> layer = {Root()};
+  std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
+  // Each worker extends a share of the layer into its own nodes, with its
+  // own records; then each takes the nodes of every worker whose totals
+  // hash to it (so that equal totals meet), and the records are merged.
+  std::vector<KeptNodes<Node>> own(workers, KeptNodes<Node>(_counts)), merged = own;
+  std::vector<Records> records_of(workers, records);
+  std::vector<char> over(workers, 0);
+  const auto share_of = [workers](uint64_t hash) { return static_cast<size_t>((hash >> 40) % workers); };
+  for (size_t depth = 0; depth < _items.size(); ++depth) {
+    const bool last = depth + 1 == _items.size();
+    std::atomic<uint64_t> held{0};
+    OnWorkers(workers, [&](size_t w) {
+      KeptNodes<Node>& mine = own[w];
+      Records& mine_records = records_of[w];
+      mine.Clear();
+      mine_records = records;
+      const auto may_go = [&](double bound, const Node& node) {
+        return policy.MayGo(mine_records, bound, node, depth + 1);
+      };
+      const auto bound_of = [&](Node& node) {
+        const double bound = Bound(node, depth + 1);
+        return std::isinf(_margin) ? policy.untrusted_bound : bound;
+      };
+      for (size_t n = layer.size() * w / workers; n < layer.size() * (w + 1) / workers; ++n) {
+        // The records may have grown since the node was kept.
+        if (depth > 0 && !policy.MayGo(mine_records, bounds[n], layer[n], depth)) continue;
+        for (const Choice& choice : _items[depth].choices) {
+          if (choice.dominated) continue;
+          const Node child = Child(layer[n], depth, choice);
+          if (last) {
+            policy.Offer(mine_records, child, depth + 1);
+          } else {
+            // Counted over every worker, so that no more than `limit`
+            // nodes are ever held before they are merged.
+            if (mine.Keep(child, bound_of, may_go) && held.fetch_add(1, std::memory_order_relaxed) >= limit) {
+              return void(over[w] = 1);
+            }
+          }
+        }
+      }
+    });
+    for (const Records& of : records_of) policy.Merge(records, of);
+    if (std::find(over.begin(), over.end(), 1) != over.end()) return false;
+    if (last) {
+      progress(depth + 1, _items.size());
+      break;
+    }
+    // The parents are done with: no more than two depths' nodes are held
+    // at once.
+    std::vector<Node>().swap(layer);
+    std::vector<double>().swap(bounds);
+    if (workers == 1) {
+      layer.swap(own[0].nodes);
+      bounds.swap(own[0].bounds);
+    } else {
+      OnWorkers(workers, [&](size_t w) {
+        KeptNodes<Node>& mine = merged[w];
+        mine.Clear();
+        for (const KeptNodes<Node>& from : own) {
+          for (size_t i = 0; i < from.nodes.size(); ++i) {
+            if (share_of(mine.kept.Hash(from.nodes[i].totals)) != w) continue;
+            const double bound = from.bounds[i];
+            mine.Keep(from.nodes[i], [bound](Node&) { return bound; }, [](double, const Node&) { return true; });
+          }
+        }
+      });
+      size_t count = 0;
+      for (KeptNodes<Node>& part : own) {
+        std::vector<Node>().swap(part.nodes);
+        std::vector<double>().swap(part.bounds);
+      }
+      for (const KeptNodes<Node>& part : merged) count += part.nodes.size();
+      layer.reserve(count);
+      bounds.reserve(count);
+      for (KeptNodes<Node>& part : merged) {
+        layer.insert(layer.end(), part.nodes.begin(), part.nodes.end());
+        bounds.insert(bounds.end(), part.bounds.begin(), part.bounds.end());
+        std::vector<Node>().swap(part.nodes);
+        std::vector<double>().swap(part.bounds);
+      }
+    }
+    policy.AfterDepth(records, layer, bounds, depth + 1);
+    progress(depth + 1, _items.size());
+  }
+  if (_items.empty()) policy.Offer(records, Root(), 0);
+  return true;
+}
+
+// What the search by totals keeps for one record: the record of a run.
+struct ExactSearch::OneRecord {
+  const ExactSearch& search;
+  static constexpr double untrusted_bound = 0.0;
+
+  bool MayGo(const BestRecord& best, double bound, const Node& node, size_t depth) const {
+    return search.MayReplace(bound, node, depth, best);
+  }
+  void Offer(BestRecord& best, const Node& leaf, size_t) const { search.Offer(leaf, best); }
+  void Merge(BestRecord& into, const BestRecord& from) const {
+    if (from.Outranks(into)) into = from;
+  }
+  void AfterDepth(BestRecord& best, const std::vector<Node>& layer, const std::vector<double>& bounds,
+                  size_t depth) const {
+    if (layer.empty()) return;
+    // A record from the most promising node, so that the next depths are
+    // cut by more than the record the search began with.
+    const size_t most = static_cast<size_t>(std::max_element(bounds.begin(), bounds.end()) - bounds.begin());
+    Merge(best, search.DiveFrom(layer[most], depth));
+  }
+};
+
+// The records of every count of changes.
+struct ExactSearch::ChangeRows {
+  std::vector<BestRecord> rows;
+  std::vector<bool> taken;
+};
+struct ExactSearch::RowRecords {
+  const ExactSearch& search;
+  static constexpr double untrusted_bound = std::numeric_limits<double>::infinity();
+
+  bool MayGo(const ChangeRows& of, double bound, const Node& node, size_t depth) const {
+    return search.MayImproveRows(bound, node, depth, of.rows, 0) != kNoRow;
+  }
+  void Offer(ChangeRows& of, const Node& leaf, size_t depth) const { search.OfferRows(leaf, depth, of.rows, of.taken); }
+  void Merge(ChangeRows& into, const ChangeRows& from) const {
+    for (size_t k = 0; k < into.rows.size(); ++k) {
+      if (from.taken[k] && (!into.taken[k] || from.rows[k].Outranks(into.rows[k]))) {
+        into.rows[k] = from.rows[k];
+        into.taken[k] = true;
+      }
+    }
+  }
+  void AfterDepth(ChangeRows&, const std::vector<Node>&, const std::vector<double>&, size_t) const {}
+};
+
+bool ExactSearch::SearchByTotals(BestRecord& best, uint32_t threads, uint64_t limit,
+                                 const DepthProgress& progress) const {
+  return ByTotals(best, threads, limit, progress, OneRecord{*this});
+}
+
+bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint32_t threads,
+                                        uint64_t limit, const DepthProgress& progress) const {
+  ChangeRows records{rows, taken};
+  const bool decided = ByTotals(records, threads, limit, progress, RowRecords{*this});
+  rows = std::move(records.rows);
+  taken = std::move(records.taken);
+  return decided;
 }
 
 ExactSearch::~ExactSearch() = default;

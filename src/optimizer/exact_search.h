@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -48,14 +49,14 @@
 // the next item. Where weights tie a great many plans in exact arithmetic
 // (equal weights that move amounts between stats at no cost), the float
 // roundings decide and nearly every tied plan is such a node, less those
-// the memo finds with the same totals: with whole amounts of few distinct
-// sizes (copies of items, stats of no weight) that is the number of
-// distinct totals, but on real equipment with equal secondary weights it
-// is near the number of tied plans, exponential in the item count. A
-// worker's memo holds at most 2^18 totals (32 MiB) and is given up where it
-// leaves out next to nothing. The depth of the search lives on the heap,
-// one frame per item with more than one choice (at most 128, the count
-// passing 2^128 otherwise): no item count can overflow a thread's stack.
+// the memo finds with the same totals. A worker's memo holds at most 2^18
+// totals (32 MiB) and is given up where it leaves out next to nothing; so
+// the depth-first search has a budget, past which SearchByTotals decides
+// by the distinct totals instead, whose work grows with their number (see
+// there), never with the number of tied plans. The depth of the search
+// lives on the heap, one frame per item with more than one choice (at most
+// 128, the count passing 2^128 otherwise): no item count can overflow a
+// thread's stack.
 // How much an exact search may do before it gives up.
 struct SearchBudget {
   uint64_t bounds;  // bounds computed (a node's children)
@@ -64,6 +65,10 @@ struct SearchBudget {
   // weights make a great many plans equal.
   uint64_t offers;
 };
+
+// Nodes a depth of the search by totals keeps at most: with the depth
+// before it, about 450 MiB.
+inline constexpr uint64_t kTotalsLimit = uint64_t{1} << 21;
 
 // No limit: the search decides every unit, however long it takes.
 inline constexpr SearchBudget kUnlimitedBudget{~uint64_t{0}, ~uint64_t{0}};
@@ -117,6 +122,28 @@ class ExactSearch final : public SearchEngine {
 
   // One greedy descent along the best bounds: a good record to start from.
   BestRecord Dive() const;
+
+  // The same record as searching every unit, by the items in turn rather
+  // than depth first: the partial combinations of the items so far that
+  // may still replace `best` are kept one per distinct totals (the stats
+  // that count), the one with the best counts, and extended by the next
+  // item's choices. So plans tied by their totals cost one node however
+  // many there are, and no budget applies. Its work grows with the
+  // distinct totals a depth holds among nodes whose bound reaches `best`,
+  // times the next item's choices; its memory with the largest such depth
+  // (about 100 bytes a node), which it keeps within `limit` nodes. `best`
+  // starts at a record of a combination of this space (or below every
+  // one) and ends at the best record; false where a depth would pass the
+  // limit (`best` is then a lower bound, no result). Each depth is shared
+  // by `threads` workers; `progress` is told each depth done, out of how
+  // many, on the calling thread.
+  using DepthProgress = std::function<void(size_t done, size_t depths)>;
+  bool SearchByTotals(BestRecord& best, uint32_t threads, uint64_t limit, const DepthProgress& progress) const;
+  // The same for the records of a count-limited search (see
+  // SearchChangeUnits), which start as a worker's do. REQUIRES: made with
+  // a ChangeLimit.
+  bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint32_t threads,
+                             uint64_t limit, const DepthProgress& progress) const;
 
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
@@ -176,6 +203,20 @@ class ExactSearch final : public SearchEngine {
   void MarkDominated();
   double HitEp(double hit) const;
   double ExpEp(double exp) const;
+  // Dive from `node`, whose items before `depth` are chosen.
+  BestRecord DiveFrom(Node node, size_t depth) const;
+  // The layers of SearchByTotals on `threads` workers, for what `Policy`
+  // keeps in `Records` (OneRecord, RowRecords): MayGo(records, bound,
+  // node, depth), whether a node may still take a record; Offer(records,
+  // leaf, depth); Merge(into, from), of two workers' records; and
+  // AfterDepth(records, layer, bounds, depth) once a depth is kept.
+  // `untrusted_bound` stands for every bound where the margin is infinite.
+  struct OneRecord;
+  struct ChangeRows;
+  struct RowRecords;
+  template <typename Records, typename Policy>
+  bool ByTotals(Records& records, uint32_t threads, uint64_t limit, const DepthProgress& progress,
+                const Policy& policy) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
   // The hit and expertise that the completions of a node can reach, and

@@ -16,15 +16,13 @@
 
 namespace {
 
-// What the exact search may do before it gives up. Over the pruned lists
-// the kernel takes over then, so the budget is a few percent of the
-// kernel's time (a bound costs about as much as a dozen of its
-// combinations): on 2,400 random weight vectors over the gear sets a
-// quarter of that hands over 32 times and takes up to 1.7 s, this 18 times
-// and up to 0.36 s. Weights that tie nearly every plan score one for
-// almost every bound and give up after some thousand. Over the full
-// space, which has no kernel to fall back to: a few seconds of bounds, and
-// under a second of scoring.
+// What the depth-first search may do before it hands over to the search by
+// totals. Over the pruned lists a few percent of the kernel's time (a
+// bound costs about as much as a dozen of its combinations); weights that
+// tie nearly every plan score one for almost every bound and give up
+// after some thousand. Over the full space a few seconds of bounds and
+// under a second of scoring: the record it reaches by then cuts the
+// search by totals far more than a record from one dive does.
 SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits) {
   if (budget != 0) return {budget, budget};
   if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
@@ -32,16 +30,47 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::max<uint64_t>(uint64_t{1} << 12, count / 256), std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
 }
 
-// The exact search into `run`; where it gives up, the kernel over the
+// The nodes a depth of the search by totals may keep. Where the kernel
+// can take over, a node costs about as much as a few hundred of its
+// combinations: past a limit that keeps the search by totals well below
+// the kernel's time, the kernel is the faster way to the end.
+uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
+  if (limit != 0) return limit;
+  if (!fits) return kTotalsLimit;
+  return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 1024, kTotalsLimit);
+}
+
+// The exact search into `run`: depth first within its budget, then by
+// distinct totals; where even those pass their limit, the kernel over the
 // pruned lists, which can always be enumerated. False, after reporting
-// why, where it gives up over a space too large for the kernel.
+// why, where that leaves a space too large for the kernel.
 bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
   const ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits));
   const BestRecord start = exact.Dive();
   run.Merge(start);
-  RunSearchWorkers(exact, space.count, options.threads, start, options.progress, run);
+  // The workers tell progress one at a time (see RunSearchWorkers).
+  uint64_t reached = 0;
+  const SearchProgress progress = [&options, &reached](uint64_t done, uint64_t total) {
+    reached = done;
+    if (options.progress) options.progress(done, total);
+  };
+  RunSearchWorkers(exact, space.count, options.threads, start, progress, run);
   if (!exact.GaveUp()) return true;
+  // Weights that tie a great many plans: by distinct totals, from the
+  // best record the descent reached (a real combination's). Its progress
+  // goes on from where the descent's stopped, by depths.
+  BestRecord best = run.IsWorn() ? start : run.Record();
+  const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
+  const uint64_t from = std::min(reached, total);
+  const bool decided = exact.SearchByTotals(
+      best, options.threads, TotalsLimit(space, options.totals_limit, fits),
+      [&options, total, from](size_t depths_done, size_t depths) {
+        const CombinationIndex left = total - from;
+        if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
+      });
+  run.Merge(best);
+  if (decided) return true;
   if (!fits) {
     reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
     return false;
@@ -70,7 +99,8 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
   if (options.max_changes) {
     // No plan changes more items than there are.
     const uint32_t limit = std::min<uint32_t>(*options.max_changes, static_cast<uint32_t>(space.items.size()));
-    const ChangeRecords records = SearchChanges(space, limit, options.threads, options.exact_budget);
+    const ChangeRecords records =
+        SearchChanges(space, limit, options.threads, options.exact_budget, std::nullopt, options.totals_limit);
     if (records.gave_up) {
       reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
       return std::nullopt;
@@ -319,7 +349,7 @@ ChangeRecords SearchNoChanges(const SearchSpace& space) {
 // combination of `space` with `plan_changes` changes, starts the rows from
 // that count on, and the rows below with changes given back.
 ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
-                         const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
+                         uint64_t totals_limit, const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
   if (max_changes == 0) return SearchNoChanges(space);
   // No kernel can take over: the budget of a space too large for one.
   const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
@@ -359,24 +389,45 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   }
   if (workers.empty()) SearchChangeBlocks(exact, 1, next, rows[0], taken[0]);
   for (std::thread& worker : workers) worker.join();
+  const size_t used = std::max<size_t>(workers.size(), 1);
+  bool decided = !exact.GaveUp();
+  if (!decided) {
+    // Past the budget: by distinct totals, from the best each count
+    // reached (every record a worker took is a real combination's).
+    std::vector<BestRecord> reached = starts;
+    std::vector<bool> reached_taken = started;
+    for (size_t k = 0; k <= max_changes; ++k) {
+      for (size_t slot = 0; slot < used; ++slot) {
+        if (taken[slot][k] && (!reached_taken[k] || rows[slot][k].Outranks(reached[k]))) {
+          reached[k] = rows[slot][k];
+          reached_taken[k] = true;
+        }
+      }
+    }
+    decided = exact.SearchChangesByTotals(reached, reached_taken, threads,
+                                          totals_limit == 0 ? kTotalsLimit : totals_limit,
+                                          [](size_t, size_t) {});
+    rows.push_back(reached);
+    taken.push_back(reached_taken);
+  }
   ChangeRecords records;
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
-    for (size_t slot = 0; slot < std::max<size_t>(workers.size(), 1); ++slot) {
+    for (size_t slot = 0; slot < rows.size(); ++slot) {
       if (taken[slot][k]) run.Merge(rows[slot][k]);
     }
     records.rows.push_back(run.Record());
     records.is_worn.push_back(run.IsWorn());
-    records.gave_up = exact.GaveUp();
   }
+  records.gave_up = !decided;
   return records;
 }
 
 }  // namespace
 
 ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
-                            const std::optional<KnownPlan>& plan) {
-  if (!plan) return SearchRows(space, max_changes, threads, budget, std::nullopt, 0);
+                            const std::optional<KnownPlan>& plan, uint64_t totals_limit) {
+  if (!plan) return SearchRows(space, max_changes, threads, budget, totals_limit, std::nullopt, 0);
   const uint32_t plan_changes = ChangesOfCodes(space, plan->codes);
   std::optional<BestRecord> from_plan;
   if (const std::optional<CombinationIndex> index = IndexOfCodes(space, plan->codes)) {
@@ -387,12 +438,13 @@ ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint
   // lists lack may beat it.
   if (SearchedOver(*plan, space) && plan_changes == max_changes) {
     ChangeRecords records =
-        max_changes == 0 ? ChangeRecords{} : SearchRows(space, max_changes - 1, threads, budget, from_plan, plan_changes);
+        max_changes == 0 ? ChangeRecords{}
+                         : SearchRows(space, max_changes - 1, threads, budget, totals_limit, from_plan, plan_changes);
     records.rows.push_back(plan->record);
     records.is_worn.push_back(plan->is_worn);
     return records;
   }
-  return SearchRows(space, max_changes, threads, budget, from_plan, plan_changes);
+  return SearchRows(space, max_changes, threads, budget, totals_limit, from_plan, plan_changes);
 }
 
 KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result) {

@@ -20,6 +20,9 @@ struct SearchOptions {
   // The bounds the exact search may compute, and the combinations it may
   // score, before it gives up; 0: chosen by the size of the space.
   uint64_t exact_budget = 0;
+  // Past its budget the exact search goes on by distinct totals, keeping
+  // at most this many nodes a depth (0: kTotalsLimit).
+  uint64_t totals_limit = 0;
   SearchProgress progress;
   // The plan changes at most this many items from the worn reforges (the
   // count-limited search; it shows no progress).
@@ -42,11 +45,11 @@ struct SearchResult {
 };
 
 // Finds the record that offering the worn reforges and then every index of
-// `space` in ascending order gives (ScoreIndex), by the exact search (or,
-// over the pruned lists, where it goes past its budget, the exhaustive
-// kernel), and decodes it. Empty, after reporting why, when no result can
-// be given: the full space with weights that leave too many equal plans,
-// or a result that is no number.
+// `space` in ascending order gives (ScoreIndex), by the exact search (past
+// its budget by distinct totals; past their limit, over the pruned lists,
+// the exhaustive kernel), and decodes it. Empty, after reporting why, when
+// no result can be given: the full space with weights that leave more
+// distinct totals than the limit, or a result that is no number.
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter);
 
 // The plan of `record` over `space`: the worn reforges where `is_worn`.
@@ -56,10 +59,11 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 // record that offering the worn reforges and then every index in
 // ascending order gives among the combinations that change at most k
 // items, k = 0 .. max_changes; is_worn[k]: nothing beat the worn
-// reforges there. By one count-limited exact search on `threads` workers.
-// Past its budget (`budget` bounds and as many offers; 0: the full space's
-// budget of the plan's search) the search gives up: `gave_up`, and the
-// rows are no result.
+// reforges there. By one count-limited exact search on `threads` workers;
+// past its budget (`budget` bounds and as many offers; 0: the full space's
+// budget of the plan's search) by distinct totals, keeping at most
+// `totals_limit` nodes a depth (0: kTotalsLimit). Past that limit the
+// search gives up: `gave_up`, and the rows are no result.
 //
 // `plan`, where given, is a record known before: the best, in the order of
 // records, of the combinations of its lists that change at most as many
@@ -82,7 +86,7 @@ struct KnownPlan {
   bool is_worn = false;
 };
 ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0,
-                            const std::optional<KnownPlan>& plan = std::nullopt);
+                            const std::optional<KnownPlan>& plan = std::nullopt, uint64_t totals_limit = 0);
 
 // What `result`, the result of Search over `space`, tells SearchChanges.
 KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result);

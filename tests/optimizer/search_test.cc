@@ -636,10 +636,13 @@ RandomInputs TiedSetup(bool full) {
 // search once gave up at its budget here, handing the pruned space to the
 // kernel and refusing the full one with a message. It answers both, with
 // the record of every index in order.
-// A budget small enough for the tied setup: the exact search gives up,
-// the kernel decides the pruned lists (the progress counting up to every
-// combination), and the full space, which has no kernel, is refused.
-TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
+// A budget small enough for the tied setup: the depth-first search gives
+// up and the search by totals decides, over the pruned lists and over the
+// full space, with the progress going on from where the descent stopped
+// up to the end. Past the limit of
+// the search by totals, the kernel decides the pruned lists (counting up to
+// every combination) and the full space, which has no kernel, is refused.
+TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
   const SearchSpace space = TiedSetup(false).Prepare();
   // Either budget ends it: the bounds computed, or the combinations scored
   // in floats.
@@ -649,10 +652,39 @@ TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
     exact.SearchUnits(0, exact.UnitCount(), best);
     EXPECT_TRUE(exact.GaveUp()) << budget.bounds;
   }
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "pruned");
+    const SearchSpace tied = TiedSetup(full).Prepare();
+    for (const uint32_t threads : {1u, 2u}) {
+      RecordingReporter reporter;
+      SearchOptions options;
+      options.threads = threads;
+      options.exact_budget = 1000;
+      uint64_t decided = 0, total = 0;
+      bool went_back = false;
+      std::mutex lock;
+      options.progress = [&](uint64_t done, uint64_t of) {
+        const std::lock_guard<std::mutex> hold(lock);
+        went_back = went_back || done < decided;
+        decided = done;
+        total = of;
+      };
+      const std::optional<SearchResult> result = Search(tied, options, reporter);
+      ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+      const RunRecord reference = ReferenceSearch(tied);
+      EXPECT_EQ(result->record, reference.Record());
+      EXPECT_EQ(result->is_worn, reference.IsWorn());
+      EXPECT_EQ(decided, total);  // the last word is the end
+      EXPECT_FALSE(went_back);    // one pass, as the display shows it
+      EXPECT_TRUE(reporter.errors.empty());
+    }
+  }
+
   RecordingReporter reporter;
   SearchOptions options;
   options.threads = 2;
   options.exact_budget = 1000;
+  options.totals_limit = 10;
   uint64_t decided = 0;
   std::mutex lock;
   options.progress = [&](uint64_t done, uint64_t) {
@@ -670,6 +702,36 @@ TEST(SearchTest, TooManyEqualPlansFallBackToTheKernel) {
   EXPECT_FALSE(Search(full, options, reporter));
   EXPECT_EQ(reporter.errors, (std::vector<std::string>{
                                  "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+}
+
+// The search by totals alone, from no record and from a dive, against
+// every index offered in order, on every shape.
+TEST(SearchTest, SearchByTotalsEqualsTheReferenceOnEveryIndex) {
+  for (const Shape& shape : kShapes) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      const SearchSpace space = RandomSpace(seed, shape);
+      const RunRecord reference = ReferenceSearch(space);
+      for (const uint32_t threads : {1u, 3u}) {
+        for (const bool dive : {false, true}) {
+          SCOPED_TRACE(std::to_string(threads) + (dive ? " threads, from a dive" : " threads, from no record"));
+          const ExactSearch exact(space, space.worn.ep);
+          BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
+          size_t depths_done = 0, depths = 0;
+          ASSERT_TRUE(exact.SearchByTotals(best, threads, kTotalsLimit, [&](size_t done, size_t of) {
+            EXPECT_EQ(done, depths_done + 1);
+            depths_done = done;
+            depths = of;
+          }));
+          EXPECT_EQ(depths_done, depths);
+          RunRecord run(space.worn);
+          run.Merge(best);
+          ASSERT_EQ(run.Record(), reference.Record());
+          ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+        }
+      }
+    }
+  }
 }
 
 TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
@@ -756,13 +818,18 @@ std::vector<RunRecord> ReferenceChanges(const SearchSpace& space, uint32_t max_c
   return rows;
 }
 
+// Also past a budget so small that the search by totals decides nearly
+// everything.
 void ExpectChangesLikeTheReference(const SearchSpace& space, uint32_t max_changes, uint32_t threads) {
   const std::vector<RunRecord> reference = ReferenceChanges(space, max_changes);
-  const ChangeRecords records = SearchChanges(space, max_changes, threads);
-  ASSERT_EQ(records.rows.size(), max_changes + 1);
-  for (uint32_t k = 0; k <= max_changes; ++k) {
-    ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k;
-    ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k;
+  for (const uint64_t budget : {uint64_t{0}, uint64_t{1}}) {
+    const ChangeRecords records = SearchChanges(space, max_changes, threads, budget);
+    ASSERT_FALSE(records.gave_up) << "budget " << budget;
+    ASSERT_EQ(records.rows.size(), max_changes + 1);
+    for (uint32_t k = 0; k <= max_changes; ++k) {
+      ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k << ", budget " << budget;
+      ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k << ", budget " << budget;
+    }
   }
 }
 
@@ -787,21 +854,87 @@ TEST(SearchTest, CountLimitedBoundsSpanTheHitOfAnItemThatMustChange) {
   ExpectChangesLikeTheReference(space, 1, 1);
 }
 
-// The count-limited search has no kernel behind it: past a budget it gives
-// up, and a change limit on the plan is then refused as the full space is.
-TEST(SearchTest, CountLimitedSearchGivesUpPastItsBudget) {
-  const SearchSpace space = TiedSetup(false).Prepare();
-  const uint32_t items = static_cast<uint32_t>(space.items.size());
-  EXPECT_FALSE(SearchChanges(space, items, 2).gave_up);
-  EXPECT_TRUE(SearchChanges(space, items, 2, /*budget=*/1000).gave_up);
-  RecordingReporter reporter;
-  SearchOptions options;
-  options.threads = 2;
-  options.exact_budget = 1000;
-  options.max_changes = items;
-  EXPECT_FALSE(Search(space, options, reporter));
-  EXPECT_EQ(reporter.errors, (std::vector<std::string>{
-                                 "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+// Past its budget the count-limited search goes on by distinct totals;
+// past their limit it gives up (it has no kernel behind it), and a change
+// limit on the plan is then refused.
+TEST(SearchTest, CountLimitedSearchGoesOnByTotalsPastItsBudget) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "pruned");
+    const SearchSpace space = TiedSetup(full).Prepare();
+    const uint32_t items = static_cast<uint32_t>(space.items.size());
+    const std::vector<RunRecord> reference = ReferenceChanges(space, items);
+    for (const uint32_t threads : {1u, 2u}) {
+      const ChangeRecords records = SearchChanges(space, items, threads, /*budget=*/1000);
+      ASSERT_FALSE(records.gave_up);
+      for (uint32_t k = 0; k <= items; ++k) {
+        ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k;
+        ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k;
+      }
+    }
+    EXPECT_TRUE(SearchChanges(space, items, 2, /*budget=*/1000, std::nullopt, /*totals_limit=*/10).gave_up);
+    RecordingReporter reporter;
+    SearchOptions options;
+    options.threads = 2;
+    options.exact_budget = 1000;
+    options.max_changes = items;
+    ASSERT_TRUE(Search(space, options, reporter)) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+    options.totals_limit = 10;
+    EXPECT_FALSE(Search(space, options, reporter));
+    EXPECT_EQ(reporter.errors, (std::vector<std::string>{
+                                   "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
+  }
+}
+
+// The search by totals alone, from the records a worker starts from,
+// against the plain loop for every count of changes.
+void ExpectChangesByTotalsLikeTheReference(const SearchSpace& space, uint32_t max_changes) {
+  const std::vector<RunRecord> reference = ReferenceChanges(space, max_changes);
+  for (const uint32_t threads : {1u, 3u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
+    BestRecord start = space.worn;
+    start.index = 0;
+    std::vector<BestRecord> rows(max_changes + 1, start);
+    std::vector<bool> taken(max_changes + 1, false);
+    ASSERT_TRUE(exact.SearchChangesByTotals(rows, taken, threads, kTotalsLimit, [](size_t, size_t) {}));
+    for (uint32_t k = 0; k <= max_changes; ++k) {
+      RunRecord run(space.worn);
+      if (taken[k]) run.Merge(rows[k]);
+      ASSERT_EQ(run.Record(), reference[k].Record()) << "k " << k;
+      ASSERT_EQ(run.IsWorn(), reference[k].IsWorn()) << "k " << k;
+    }
+  }
+}
+
+TEST(SearchTest, SearchChangesByTotalsEqualsTheReferenceOnEveryIndex) {
+  for (const Shape& shape : kShapes) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      const SearchSpace space = WithWornCodes(RandomSpace(seed, shape));
+      ExpectChangesByTotalsLikeTheReference(space, static_cast<uint32_t>(space.items.size()));
+    }
+  }
+}
+
+// Two items alike but for one wearing a reforge: keeping it and moving it
+// to the other give the same totals at the same depth, and only the count
+// of changes tells them apart; the search by totals must keep the one with
+// fewer changes. Moving crit into mastery gains nothing (neither choice
+// outweighs the other), spirit into mastery does: the rows above 0 need a
+// change. The last item is there so that the two meet before the leaves.
+// Both orders of the items, so that either index is higher.
+TEST(SearchTest, SearchByTotalsKeepsTheNodeWithFewerChanges) {
+  const uint32_t to_mastery = ReforgeCode(0, SlotOf(kDefaultTargets, STAT_MAS));
+  const Item wearing = MakeItem({{STAT_CRI, 100}, {STAT_HAS, 100}}, Reforge{STAT_CRI, STAT_MAS});
+  const Item bare = MakeItem({{STAT_CRI, 100}, {STAT_HAS, 100}});
+  const ScoreParams params = ParamsOf(WeightsOf({{WEIGHT_MAS, 1}, {WEIGHT_CRI, 1}, {WEIGHT_HAS, 1}}));
+  for (const bool wearing_first : {false, true}) {
+    SCOPED_TRACE(wearing_first ? "the wearing item first" : "the bare item first");
+    std::vector<Item> items = {wearing_first ? wearing : bare, wearing_first ? bare : wearing,
+                               MakeItem({{STAT_SPI, 100}}), MakeItem({{STAT_CRI, 10}})};
+    const SearchSpace space = SpaceOf(items, std::vector<std::vector<uint32_t>>(4, {0, to_mastery}), params);
+    ExpectChangesByTotalsLikeTheReference(space, 4);
+  }
 }
 
 // Labels of a random half of the items, for KEEP_ITEMS.
