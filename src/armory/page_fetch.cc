@@ -21,6 +21,8 @@ struct PageFetch::State {
 
   const std::string host;
   const uint16_t port;
+  // Heeded by every worker's client; stopped when the fetch goes.
+  platform::RequestStop stop;
   std::mutex mutex;
   // Told when a page is added or has come, and when the fetch stops.
   std::condition_variable changed;
@@ -32,19 +34,18 @@ struct PageFetch::State {
   int fetched = 0;                 // results done, failed ones too
   bool failed = false;             // a request failed: start no more
   bool stopped = false;            // the fetch went: start no more
-  std::vector<bool> busy;          // [worker]: in a request
 };
 
 // Takes the pages in order until the fetch stops or a request fails. The
 // client is `connected` when given, else one of its own.
-void PageFetch::RunWorker(std::shared_ptr<State> state, size_t worker,
-                          std::unique_ptr<platform::HttpClient> connected) {
+void PageFetch::RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform::HttpClient> connected) {
   std::unique_ptr<platform::HttpClient> client = std::move(connected);
   bool usable = client != nullptr;
   if (!client) {
     client = std::make_unique<platform::HttpClient>();
     usable = client->Connect(state->host, state->port);
   }
+  client->StopOn(&state->stop);
   for (;;) {
     size_t number = 0;
     std::string path;
@@ -54,7 +55,6 @@ void PageFetch::RunWorker(std::shared_ptr<State> state, size_t worker,
       if (state->stopped || state->failed) return;
       number = state->next++;
       path = state->paths[number];
-      state->busy[worker] = true;
     }
     std::u16string page;
     int32_t status = 0;
@@ -66,7 +66,6 @@ void PageFetch::RunWorker(std::shared_ptr<State> state, size_t worker,
       result.ok = ok;
       result.status = status;
       result.page = std::move(page);
-      state->busy[worker] = false;
       ++state->fetched;
       if (!ok) state->failed = true;
     }
@@ -84,24 +83,15 @@ PageFetch::PageFetch(std::unique_ptr<platform::HttpClient> connected, std::strin
       _connected(std::move(connected)) {}
 
 PageFetch::~PageFetch() {
-  std::vector<bool> busy;
   {
     const std::lock_guard lock(_state->mutex);
     _state->stopped = true;
-    busy = _state->busy;
   }
+  _state->stop.Stop();
   _state->changed.notify_all();
-  // An idle worker ends at once, its client closed: it is waited for, so
-  // that no thread outlives the run without need (a process that ends
-  // while a thread still closes its connection may crash on the way out).
-  // One in a request is left to end on its own.
-  for (size_t worker = 0; worker < _threads.size(); ++worker) {
-    if (busy[worker]) {
-      _threads[worker].detach();
-    } else {
-      _threads[worker].join();
-    }
-  }
+  // A process that ends while a thread still closes its connection may
+  // crash on the way out: every worker is waited for, its request stopped.
+  for (std::thread& thread : _threads) thread.join();
 }
 
 int PageFetch::Add(const std::string& path) {
@@ -119,16 +109,10 @@ int PageFetch::Add(const std::string& path) {
 
 // One that cannot be made leaves its pages to the others.
 void PageFetch::StartWorker() {
-  {
-    const std::lock_guard lock(_state->mutex);
-    _state->busy.push_back(false);
-  }
   try {
-    _threads.emplace_back(RunWorker, _state, _threads.size(), std::move(_connected));
+    _threads.emplace_back(RunWorker, _state, std::move(_connected));
     ++_workers;
   } catch (const std::system_error&) {
-    const std::lock_guard lock(_state->mutex);
-    _state->busy.pop_back();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -75,7 +76,21 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// Ends the transfer (CURLE_ABORTED_BY_CALLBACK) once its stop is called.
+int HeedStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const RequestStop*>(stop)->stopped() ? 1 : 0;
+}
+
 }  // namespace
+
+struct RequestStop::Native {
+  std::atomic<bool> stopped{false};
+};
+
+RequestStop::RequestStop() : _native(std::make_unique<Native>()) {}
+RequestStop::~RequestStop() = default;
+void RequestStop::Stop() { _native->stopped = true; }
+bool RequestStop::stopped() const { return _native->stopped; }
 
 struct HttpClient::Native {
   CURL* curl = nullptr;
@@ -116,9 +131,14 @@ bool HttpClient::Connect(const std::string& host, uint16_t port) {
 
 bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t& status) {
   status = 0;
-  if (!_native->curl) return false;
+  if (!_native->curl || (_stop && _stop->stopped())) return false;
   CURL* const curl = _native->curl;
   const Curl& library = *CurlLibrary();
+  if (_stop) {
+    library.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HeedStop);
+    library.easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(_stop)));
+    library.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   const uint32_t start = MillisecondClock();
   std::string url = "http://" + _native->host + ":" + std::to_string(_native->port) + RequestPath(path);
   bool secure = false;

@@ -73,4 +73,33 @@ TEST_F(PageFetchTest, NeitherTheLimitNorTheEndWaitsForAHeldPage) {
   EXPECT_LT(platform::MillisecondClock() - start, 5000u);
 }
 
+// When the fetch goes, a request still held is stopped and its connection
+// closed: the stand-in sees the client leave long before the hold ends or
+// the client's own limits would end the request.
+TEST_F(PageFetchTest, NoRequestOutlivesTheFetch) {
+  _armory.HoldAnswers(20, "/b");
+  uint32_t ending = 0;
+  {
+    std::unique_ptr<PageFetch> fetch = Fetch(60000);
+    fetch->Add("/a");
+    fetch->Add("/b");
+    std::u16string page;
+    EXPECT_EQ(fetch->Wait(0, page), PageFetch::Outcome::kPage);
+    // The held request has reached the stand-in.
+    for (int tries = 0; _armory.Answering() == 0 && tries < 200; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(_armory.Answering(), 1);
+    ending = platform::MillisecondClock();
+  }
+  while (_armory.Answering() > 0 && platform::MillisecondClock() - ending < 15000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Not a time goal: a stopped request ends within about a second, and
+  // the stand-in notices the closed connection within 20 ms; left running,
+  // the request would hold it until the client's receive limit (10 s).
+  EXPECT_EQ(_armory.Answering(), 0);
+  EXPECT_LT(platform::MillisecondClock() - ending, 3000u);
+}
+
 }  // namespace
