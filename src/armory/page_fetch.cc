@@ -13,6 +13,7 @@ struct PageFetch::State {
   State(std::string host_name, uint16_t host_port) : host(std::move(host_name)), port(host_port) {}
 
   struct Result {
+    bool wanted = true;
     bool done = false;
     bool ok = false;
     int32_t status = 0;  // of the answer, when one came
@@ -31,13 +32,14 @@ struct PageFetch::State {
   std::vector<std::string> paths;  // every page added, in order
   std::vector<Result> results;     // one per path
   size_t next = 0;                 // the first path not yet started
-  int fetched = 0;                 // results done, failed ones too
-  bool failed = false;             // a request failed: start no more
+  int wanted = 0;                  // pages wanted
+  int fetched = 0;                 // results of wanted pages done, failed ones too
+  bool failed = false;             // a wanted page's request failed: start no more
   bool stopped = false;            // the fetch went: start no more
 };
 
-// Takes the pages in order until the fetch stops or a request fails. The
-// client is `connected` when given, else one of its own.
+// Takes the pages in order until the fetch stops or a wanted page's
+// request fails. The client is `connected` when given, else one of its own.
 void PageFetch::RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform::HttpClient> connected) {
   std::unique_ptr<platform::HttpClient> client = std::move(connected);
   bool usable = client != nullptr;
@@ -66,8 +68,10 @@ void PageFetch::RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform
       result.ok = ok;
       result.status = status;
       result.page = std::move(page);
-      ++state->fetched;
-      if (!ok) state->failed = true;
+      if (result.wanted) {
+        ++state->fetched;
+        if (!ok) state->failed = true;
+      }
     }
     state->changed.notify_all();
   }
@@ -94,17 +98,35 @@ PageFetch::~PageFetch() {
   for (std::thread& thread : _threads) thread.join();
 }
 
-int PageFetch::Add(const std::string& path) {
+int PageFetch::Add(const std::string& path) { return AddPage(path, true); }
+
+int PageFetch::AddAhead(const std::string& path) { return AddPage(path, false); }
+
+int PageFetch::AddPage(const std::string& path, bool wanted) {
   int number = 0;
   {
     const std::lock_guard lock(_state->mutex);
     _state->paths.push_back(path);
     _state->results.emplace_back();
+    _state->results.back().wanted = wanted;
+    if (wanted) ++_state->wanted;
     number = static_cast<int>(_state->paths.size()) - 1;
   }
   _state->changed.notify_all();
   if (_workers < _max_requests && _workers <= number) StartWorker();
   return number;
+}
+
+void PageFetch::Want(int number) {
+  const std::lock_guard lock(_state->mutex);
+  State::Result& result = _state->results[static_cast<size_t>(number)];
+  if (result.wanted) return;
+  result.wanted = true;
+  ++_state->wanted;
+  if (result.done) {
+    ++_state->fetched;
+    if (!result.ok) _state->failed = true;
+  }
 }
 
 // One that cannot be made leaves its pages to the others.
@@ -126,7 +148,7 @@ PageFetch::Outcome PageFetch::Wait(int number, std::u16string& page, int32_t& st
   std::unique_lock lock(_state->mutex);
   for (;;) {
     const int fetched = _state->fetched;
-    const int added = static_cast<int>(_state->paths.size());
+    const int added = _state->wanted;
     if (_progress && (fetched != _shown_fetched || added != _shown_added)) {
       _shown_fetched = fetched;
       _shown_added = added;

@@ -17,9 +17,12 @@
 // one time limit counted from construction.
 //
 // Pages are fetched in the order they were added, at most `max_requests`
-// at a time. Once a request has failed no further request starts: every
-// page added before it has started already, and those after it would not
-// be read by a caller that stops at the first failure in order.
+// at a time. Once a request of a wanted page has failed no further request
+// starts: every page added before it has started already, and those after
+// it would not be read by a caller that stops at the first failure in
+// order. A page may also be fetched ahead, before the caller knows whether
+// it wants it: until it is wanted its failure stops nothing and the
+// progress does not count it.
 //
 // When the fetch goes, every request still running is stopped (see
 // platform::RequestStop) and every worker joined, so that no request and
@@ -46,6 +49,12 @@ class PageFetch {
   // Adds the page at `path` (as GetPage takes it) to those to fetch, and
   // returns its number: 0 for the first one added, then 1, 2, ...
   int Add(const std::string& path);
+  // The same for a page fetched ahead: not wanted until Want says so.
+  int AddAhead(const std::string& path);
+  // Makes page `number`, added ahead, wanted, as if Add had added it then;
+  // if its request has failed already, no further request starts.
+  // A page added ahead that is never wanted is never reported.
+  void Want(int number);
 
   enum class Outcome {
     kPage,     // `page` holds the page
@@ -53,7 +62,7 @@ class PageFetch {
     kTimeUp,   // the time limit passed before the page came
   };
   // Waits for page `number` (as Add returned it) and gives it to `page`.
-  // REQUIRES: each number is waited for at most once.
+  // REQUIRES: each number is waited for at most once, and only when wanted.
   Outcome Wait(int number, std::u16string& page);
   // The same, with the status of the answer (0 when none came); on
   // kFailed after an answer, `page` holds its body (HttpClient::GetPage).
@@ -63,6 +72,7 @@ class PageFetch {
   struct State;
   // A worker's life: see page_fetch.cc.
   static void RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform::HttpClient> connected);
+  int AddPage(const std::string& path, bool wanted);
   void StartWorker();
 
   const std::shared_ptr<State> _state;

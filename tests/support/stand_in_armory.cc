@@ -176,7 +176,8 @@ bool StandInArmory::State::Hold(int socket, double seconds) {
     pollfd poll_fd{socket, POLLIN | POLLRDHUP, 0};
     if (poll(&poll_fd, 1, slice) <= 0) continue;
     char byte = 0;
-    if ((poll_fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 || recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+    if ((poll_fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ||
+        recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
       return false;
     }
     // A next request already: it waits for this answer.
