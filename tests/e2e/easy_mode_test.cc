@@ -219,6 +219,21 @@ TEST_F(EasyModeTest, TalentPageFetchedAheadAndNotNeeded) {
   EXPECT_LE(_armory.MostAtOnce(), 4);
 }
 
+// An item page that fails after 0.3 s while the next, asked for with it,
+// is held 8 s: the run ends with the failure soon, the held request
+// stopped, and no crash on the way out.
+TEST_F(EasyModeTest, FailureWhileAPageIsHeld) {
+  _armory.Serve("/wow/ko/item/11", {302, "http://elsewhere.example/x", StandInArmory::REDIRECT});
+  _armory.HoldAnswers(0.3, "/wow/ko/item/11");
+  _armory.HoldAnswers(8, "/wow/ko/item/22");
+  const uint32_t start = platform::MillisecondClock();
+  const ToolRun run = Run();
+  // Not a time goal: the held page would take 8 s.
+  EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+  EXPECT_EQ(run.status, 255) << run.output;
+  EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
+}
+
 TEST_F(EasyModeTest, MissingWeightSetKeepsTheAdvancedWeights) {
   _character.primary = "전투";
   Serve();
