@@ -10,11 +10,12 @@ namespace platform {
 
 // A stop for the requests of several clients, each on a thread of its own:
 // once Stop has been called, a request in progress on a client that heeds
-// it fails soon, within about a second, and every later one fails at once.
-// (libcurl asks its progress function that often while nothing arrives and
-// ends the transfer when told; on Windows the request handle is closed from
-// the waiting side, which fails the call in progress. Wine's WinINet lets
-// that call run on: its thread is left to end on its own, as after a
+// it fails soon, and every later one fails at once. (On Linux Stop shuts
+// down the clients' sockets, which wakes a transfer at once; libcurl's
+// progress function, asked about once a second, ends one that has none
+// yet. On Windows the request handle is closed from the waiting side,
+// which fails the call in progress; wine's WinINet lets that call run on,
+// so its thread is left after a second to end on its own, as after a
 // time-out, and the client's call returns all the same.) Stop and stopped
 // may be called from any thread.
 class RequestStop {
@@ -54,7 +55,8 @@ class HttpClient {
   static std::optional<std::string> Unavailable();
 
   // Makes every later request heed `stop` (see RequestStop); none when
-  // null. Not owned. REQUIRES: `stop` outlives every request made after.
+  // null. Not owned. REQUIRES: called before the first request, at most
+  // once; `stop` outlives the client (its connection is closed through it).
   void StopOn(const RequestStop* stop);
 
   // Releases whatever was open first. False for anything but a plain host
