@@ -13,6 +13,7 @@ struct PageFetch::State {
   State(std::string host_name, uint16_t host_port) : host(std::move(host_name)), port(host_port) {}
 
   struct Result {
+    bool wanted = true;
     bool done = false;
     bool ok = false;
     int32_t status = 0;  // of the answer, when one came
@@ -21,6 +22,8 @@ struct PageFetch::State {
 
   const std::string host;
   const uint16_t port;
+  // Heeded by every worker's client; stopped when the fetch goes.
+  platform::RequestStop stop;
   std::mutex mutex;
   // Told when a page is added or has come, and when the fetch stops.
   std::condition_variable changed;
@@ -29,22 +32,22 @@ struct PageFetch::State {
   std::vector<std::string> paths;  // every page added, in order
   std::vector<Result> results;     // one per path
   size_t next = 0;                 // the first path not yet started
-  int fetched = 0;                 // results done, failed ones too
-  bool failed = false;             // a request failed: start no more
+  int wanted = 0;                  // pages wanted
+  int fetched = 0;                 // results of wanted pages done, failed ones too
+  bool failed = false;             // a wanted page's request failed: start no more
   bool stopped = false;            // the fetch went: start no more
-  std::vector<bool> busy;          // [worker]: in a request
 };
 
-// Takes the pages in order until the fetch stops or a request fails. The
-// client is `connected` when given, else one of its own.
-void PageFetch::RunWorker(std::shared_ptr<State> state, size_t worker,
-                          std::unique_ptr<platform::HttpClient> connected) {
+// Takes the pages in order until the fetch stops or a wanted page's
+// request fails. The client is `connected` when given, else one of its own.
+void PageFetch::RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform::HttpClient> connected) {
   std::unique_ptr<platform::HttpClient> client = std::move(connected);
   bool usable = client != nullptr;
   if (!client) {
     client = std::make_unique<platform::HttpClient>();
     usable = client->Connect(state->host, state->port);
   }
+  client->StopOn(&state->stop);
   for (;;) {
     size_t number = 0;
     std::string path;
@@ -54,7 +57,6 @@ void PageFetch::RunWorker(std::shared_ptr<State> state, size_t worker,
       if (state->stopped || state->failed) return;
       number = state->next++;
       path = state->paths[number];
-      state->busy[worker] = true;
     }
     std::u16string page;
     int32_t status = 0;
@@ -66,9 +68,10 @@ void PageFetch::RunWorker(std::shared_ptr<State> state, size_t worker,
       result.ok = ok;
       result.status = status;
       result.page = std::move(page);
-      state->busy[worker] = false;
-      ++state->fetched;
-      if (!ok) state->failed = true;
+      if (result.wanted) {
+        ++state->fetched;
+        if (!ok) state->failed = true;
+      }
     }
     state->changed.notify_all();
   }
@@ -84,32 +87,29 @@ PageFetch::PageFetch(std::unique_ptr<platform::HttpClient> connected, std::strin
       _connected(std::move(connected)) {}
 
 PageFetch::~PageFetch() {
-  std::vector<bool> busy;
   {
     const std::lock_guard lock(_state->mutex);
     _state->stopped = true;
-    busy = _state->busy;
   }
+  _state->stop.Stop();
   _state->changed.notify_all();
-  // An idle worker ends at once, its client closed: it is waited for, so
-  // that no thread outlives the run without need (a process that ends
-  // while a thread still closes its connection may crash on the way out).
-  // One in a request is left to end on its own.
-  for (size_t worker = 0; worker < _threads.size(); ++worker) {
-    if (busy[worker]) {
-      _threads[worker].detach();
-    } else {
-      _threads[worker].join();
-    }
-  }
+  // A process that ends while a thread still closes its connection may
+  // crash on the way out: every worker is waited for, its request stopped.
+  for (std::thread& thread : _threads) thread.join();
 }
 
-int PageFetch::Add(const std::string& path) {
+int PageFetch::Add(const std::string& path) { return AddPage(path, true); }
+
+int PageFetch::AddAhead(const std::string& path) { return AddPage(path, false); }
+
+int PageFetch::AddPage(const std::string& path, bool wanted) {
   int number = 0;
   {
     const std::lock_guard lock(_state->mutex);
     _state->paths.push_back(path);
     _state->results.emplace_back();
+    _state->results.back().wanted = wanted;
+    if (wanted) ++_state->wanted;
     number = static_cast<int>(_state->paths.size()) - 1;
   }
   _state->changed.notify_all();
@@ -117,18 +117,24 @@ int PageFetch::Add(const std::string& path) {
   return number;
 }
 
+void PageFetch::Want(int number) {
+  const std::lock_guard lock(_state->mutex);
+  State::Result& result = _state->results[static_cast<size_t>(number)];
+  if (result.wanted) return;
+  result.wanted = true;
+  ++_state->wanted;
+  if (result.done) {
+    ++_state->fetched;
+    if (!result.ok) _state->failed = true;
+  }
+}
+
 // One that cannot be made leaves its pages to the others.
 void PageFetch::StartWorker() {
-  {
-    const std::lock_guard lock(_state->mutex);
-    _state->busy.push_back(false);
-  }
   try {
-    _threads.emplace_back(RunWorker, _state, _threads.size(), std::move(_connected));
+    _threads.emplace_back(RunWorker, _state, std::move(_connected));
     ++_workers;
   } catch (const std::system_error&) {
-    const std::lock_guard lock(_state->mutex);
-    _state->busy.pop_back();
   }
 }
 
@@ -142,7 +148,7 @@ PageFetch::Outcome PageFetch::Wait(int number, std::u16string& page, int32_t& st
   std::unique_lock lock(_state->mutex);
   for (;;) {
     const int fetched = _state->fetched;
-    const int added = static_cast<int>(_state->paths.size());
+    const int added = _state->wanted;
     if (_progress && (fetched != _shown_fetched || added != _shown_added)) {
       _shown_fetched = fetched;
       _shown_added = added;

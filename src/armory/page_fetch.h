@@ -17,16 +17,18 @@
 // one time limit counted from construction.
 //
 // Pages are fetched in the order they were added, at most `max_requests`
-// at a time. Once a request has failed no further request starts: every
-// page added before it has started already, and those after it would not
-// be read by a caller that stops at the first failure in order.
+// at a time. Once a request of a wanted page has failed no further request
+// starts: every page added before it has started already, and those after
+// it would not be read by a caller that stops at the first failure in
+// order. A page may also be fetched ahead, before the caller knows whether
+// it wants it: until it is wanted its failure stops nothing and the
+// progress does not count it.
 //
-// Workers that are idle when the fetch goes are joined. A worker still in
-// a request then (after a failure, or when the time ran out) is left to
-// end on its own, within the client's
-// time limits or with the process; it then touches nothing but state that
-// it shares with no one else. So a caller never waits for a page it no
-// longer wants, and ending the process (Ctrl-C) leaves nothing to wait for.
+// When the fetch goes, every request still running is stopped (see
+// platform::RequestStop) and every worker joined, so that no request and
+// no worker outlives it (under wine, a WinINet call may: see RequestStop):
+// a caller waits at most about a second for a page it no longer wants.
+// Ending the process (Ctrl-C) waits for nothing.
 //
 // All calls come from one thread, the caller's; workers never call back.
 class PageFetch {
@@ -41,12 +43,18 @@ class PageFetch {
             uint32_t time_limit_ms, std::function<void(int fetched, int added)> progress);
   PageFetch(const PageFetch&) = delete;
   PageFetch& operator=(const PageFetch&) = delete;
-  // Starts no further request and leaves the workers (see above).
+  // Stops what still runs and joins the workers (see above).
   ~PageFetch();
 
   // Adds the page at `path` (as GetPage takes it) to those to fetch, and
   // returns its number: 0 for the first one added, then 1, 2, ...
   int Add(const std::string& path);
+  // The same for a page fetched ahead: not wanted until Want says so.
+  int AddAhead(const std::string& path);
+  // Makes page `number`, added ahead, wanted, as if Add had added it then;
+  // if its request has failed already, no further request starts.
+  // A page added ahead that is never wanted is never reported.
+  void Want(int number);
 
   enum class Outcome {
     kPage,     // `page` holds the page
@@ -54,7 +62,7 @@ class PageFetch {
     kTimeUp,   // the time limit passed before the page came
   };
   // Waits for page `number` (as Add returned it) and gives it to `page`.
-  // REQUIRES: each number is waited for at most once.
+  // REQUIRES: each number is waited for at most once, and only when wanted.
   Outcome Wait(int number, std::u16string& page);
   // The same, with the status of the answer (0 when none came); on
   // kFailed after an answer, `page` holds its body (HttpClient::GetPage).
@@ -63,7 +71,8 @@ class PageFetch {
  private:
   struct State;
   // A worker's life: see page_fetch.cc.
-  static void RunWorker(std::shared_ptr<State> state, size_t worker, std::unique_ptr<platform::HttpClient> connected);
+  static void RunWorker(std::shared_ptr<State> state, std::unique_ptr<platform::HttpClient> connected);
+  int AddPage(const std::string& path, bool wanted);
   void StartWorker();
 
   const std::shared_ptr<State> _state;
@@ -73,7 +82,7 @@ class PageFetch {
   const uint32_t _time_limit_ms;
   std::unique_ptr<platform::HttpClient> _connected;  // until the first worker takes it
   int _workers = 0;
-  // [worker]: joined when the fetch goes if idle, else detached.
+  // [worker]: joined when the fetch goes.
   std::vector<std::thread> _threads;
   int _shown_fetched = -1;
   int _shown_added = -1;

@@ -177,7 +177,14 @@ std::optional<WornItems> ReadItems(PageFetch& fetch, const std::vector<ListedIte
 std::optional<Character> ReadPages(PageFetch& fetch, const std::string& character_path,
                                    const std::vector<CachedItem>* cache, const Caps& caps, const Ratings& ratings,
                                    const PageReading& reading, Reporter& reporter) {
-  const std::optional<std::u16string> page = FetchedPage(fetch, fetch.Add(character_path), reading, reporter, true);
+  const int character_number = fetch.Add(character_path);
+  // The talent page's path is the character page's with one of two ends,
+  // and the primary group is the one usually active: its page is fetched
+  // beside the character page rather than a turn after it. Where the
+  // character page names another group (or none), it is left unread.
+  const std::string likely_talent_path = TalentPath(character_path, false);
+  const int likely_talent_number = reading.max_requests > 1 ? fetch.AddAhead(likely_talent_path) : -1;
+  const std::optional<std::u16string> page = FetchedPage(fetch, character_number, reading, reporter, true);
   if (!page) return std::nullopt;
   if (const char* const problem = CharacterPageProblem(*page)) {
     reporter.Error(problem);
@@ -192,7 +199,13 @@ std::optional<Character> ReadPages(PageFetch& fetch, const std::string& characte
   // Without an active group there is no talent page to ask for; like a
   // talent page without the precision talent, that leaves the settings'
   // caps.
-  const int talent_number = talents.talent_path ? fetch.Add(*talents.talent_path) : -1;
+  int talent_number = -1;
+  if (talents.talent_path && likely_talent_number >= 0 && *talents.talent_path == likely_talent_path) {
+    fetch.Want(likely_talent_number);
+    talent_number = likely_talent_number;
+  } else if (talents.talent_path) {
+    talent_number = fetch.Add(*talents.talent_path);
+  }
   const CharacterSheet sheet = ReadCharacter(*page);
   const std::vector<ListedItem> asked = AskForItemPages(fetch, sheet.items, cache);
 

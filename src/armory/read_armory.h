@@ -36,9 +36,12 @@ struct PageReading {
 // Reads the character of easy mode from the web armory: its character page
 // at `address`, then the talent page of its active group and the page of
 // every listed item that the cache does not stand in for, those several at
-// a time (see PageFetch). What is read, reported and returned is what
-// reading one page after another gives: the pages are taken in that order,
-// and the failure reported is the first in it. When the time limit passes
+// a time (see PageFetch). With more than one request at a time, the
+// primary group's talent page is fetched beside the character page, ahead
+// of knowing whether it is the active one. What is read, reported and
+// returned is what reading one page after another gives: the pages are
+// taken in that order, and the failure reported is the first in it (never
+// one of a page fetched ahead and not needed). When the time limit passes
 // first, the reading fails with a message that says so.
 //
 // `address`: the normalised address of armory.txt (host and path of the

@@ -182,19 +182,23 @@ const char* ItemPageProblem(std::u16string_view item_page) {
   return "전투정보실의 아이템 페이지를 읽을 수 없습니다.";
 }
 
+std::string TalentPath(const std::string& character_path, bool secondary) {
+  const std::string base =
+      character_path.size() >= 9 ? character_path.substr(0, character_path.size() - 9) : std::string();
+  return base + (secondary ? "/talent/secondary" : "/talent/primary");
+}
+
 ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& character_path) {
   // A group is active when "active" follows its link closely; the later
   // group wins.
   ActiveTalents talents;
-  for (const std::u16string_view marker :
-       {std::u16string_view(u"/talent/primary"), std::u16string_view(u"/talent/secondary")}) {
+  for (const bool secondary : {false, true}) {
+    const std::u16string_view marker = secondary ? u"/talent/secondary" : u"/talent/primary";
     const size_t found = Find(page, marker);
     if (found == kNotFound) continue;
     const size_t after = found + marker.size();
     if (Window(page, after, 20).find(u"active") == kNotFound) continue;
-    const std::string base =
-        character_path.size() >= 9 ? character_path.substr(0, character_path.size() - 9) : std::string();
-    talents.talent_path = base + platform::Utf16ToCp949(marker);
+    talents.talent_path = TalentPath(character_path, secondary);
     const size_t name = Find(page, u"\"name\"", after);
     if (name == kNotFound) continue;
     if (const std::optional<int32_t> tree = TalentSpecOf(Until(page, name + 7, u'<'))) talents.tree = tree;

@@ -49,13 +49,16 @@ const char* CharacterPageProblem(std::u16string_view page);
 const char* TalentPageProblem(std::u16string_view talent_page);
 const char* ItemPageProblem(std::u16string_view item_page);
 
+// The path of a talent group's page on the armory's host:
+// `character_path` (the character page's, ending in "/advanced") with its
+// last nine characters replaced by the group's link, "/talent/primary" or
+// "/talent/secondary".
+std::string TalentPath(const std::string& character_path, bool secondary);
+
 // The active talent group of a character page.
 struct ActiveTalents {
-  // The talent page's path on the armory's host: `character_path` (the
-  // character page's, ending in "/advanced") with its last nine characters
-  // replaced by the group's link.
-  std::optional<std::string> talent_path;
-  std::optional<int32_t> tree;  // a TalentSpec
+  std::optional<std::string> talent_path;  // the group's TalentPath
+  std::optional<int32_t> tree;             // a TalentSpec
 };
 ActiveTalents ReadTalentGroups(std::u16string_view page, const std::string& character_path);
 

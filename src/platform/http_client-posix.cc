@@ -5,9 +5,15 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/http_client.h"
@@ -75,12 +81,56 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
+// Ends the transfer (CURLE_ABORTED_BY_CALLBACK) once its stop is called.
+int HeedStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const RequestStop*>(stop)->stopped() ? 1 : 0;
+}
+
 }  // namespace
+
+struct RequestStop::Native {
+  std::atomic<bool> stopped{false};
+  std::mutex mutex;
+  // The open sockets of the clients that heed the stop, guarded by `mutex`:
+  // a socket is made and closed under it, so Stop never touches one that
+  // has been closed (and its number perhaps taken by another file).
+  std::vector<curl_socket_t> sockets;
+};
+
+RequestStop::RequestStop() : _native(std::make_unique<Native>()) {}
+RequestStop::~RequestStop() = default;
+
+// A transfer waiting for data wakes at once when its socket is shut down,
+// rather than at the next call of its progress function.
+void RequestStop::Stop() {
+  _native->stopped = true;
+  const std::lock_guard lock(_native->mutex);
+  for (const curl_socket_t socket : _native->sockets) shutdown(socket, SHUT_RDWR);
+}
+
+bool RequestStop::stopped() const { return _native->stopped; }
 
 struct HttpClient::Native {
   CURL* curl = nullptr;
   std::string host;  // UTF-8
   uint16_t port = 80;
+
+  // libcurl's sockets made and closed here, so that the stop (`stop`,
+  // the client's RequestStop) knows them; none is made once it is stopped.
+  static curl_socket_t OpenSocket(void* stop, curlsocktype, curl_sockaddr* address) {
+    RequestStop::Native& native = *static_cast<RequestStop*>(stop)->_native;
+    const std::lock_guard lock(native.mutex);
+    if (native.stopped) return CURL_SOCKET_BAD;
+    const curl_socket_t socket_made = socket(address->family, address->socktype, address->protocol);
+    if (socket_made != CURL_SOCKET_BAD) native.sockets.push_back(socket_made);
+    return socket_made;
+  }
+  static int CloseSocket(void* stop, curl_socket_t socket_open) {
+    RequestStop::Native& native = *static_cast<RequestStop*>(stop)->_native;
+    const std::lock_guard lock(native.mutex);
+    std::erase(native.sockets, socket_open);
+    return close(socket_open);
+  }
 };
 
 HttpClient::HttpClient() : _native(std::make_unique<Native>()) {}
@@ -116,9 +166,19 @@ bool HttpClient::Connect(const std::string& host, uint16_t port) {
 
 bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t& status) {
   status = 0;
-  if (!_native->curl) return false;
+  if (!_native->curl || (_stop && _stop->stopped())) return false;
   CURL* const curl = _native->curl;
   const Curl& library = *CurlLibrary();
+  if (_stop) {
+    void* const stop = const_cast<void*>(static_cast<const void*>(_stop));
+    library.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HeedStop);
+    library.easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
+    library.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    library.easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &Native::OpenSocket);
+    library.easy_setopt(curl, CURLOPT_OPENSOCKETDATA, stop);
+    library.easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &Native::CloseSocket);
+    library.easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, stop);
+  }
   const uint32_t start = MillisecondClock();
   std::string url = "http://" + _native->host + ":" + std::to_string(_native->port) + RequestPath(path);
   bool secure = false;

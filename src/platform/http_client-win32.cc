@@ -2,6 +2,7 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -71,22 +72,45 @@ void SetTimeouts(HINTERNET handle) {
   InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &receive, 4);
 }
 
+// How long a stopped request's thread is waited for once its request is
+// closed.
+constexpr DWORD kStopGraceMs = 1000;
+
 // One request, sent and read on a thread of its own, so that the page's
 // time limit holds whatever the server does: WinINet has no limit for a
 // whole request, a server that trickles its headers holds HttpSendRequest
 // for as long as it likes, and closing the handle does not end that wait
-// under every WinINet. When the time runs out the caller leaves; the
-// thread (detached) and the handles it uses end whenever the call returns,
-// and the state, shared by both, goes with the last of the two.
+// under every WinINet. The caller joins the thread once the transfer is
+// over; when the time runs out first it leaves, the thread (detached) and
+// the handles it uses end whenever the call returns, and the state, shared
+// by both, goes with the last of the two.
 struct Transfer {
-  explicit Transfer(HINTERNET opened) { request.Reset(opened); }
+  explicit Transfer(HINTERNET opened) : request(opened) {}
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() { CloseRequest(); }
 
   // Wakes the caller.
   void Finish() { SetEvent(done.get()); }
-  // Whether the transfer finished within `milliseconds`.
-  bool WaitFor(uint32_t milliseconds) { return WaitForSingleObject(done.get(), milliseconds) == WAIT_OBJECT_0; }
+  enum class Waited { kDone, kStopped, kTimeOut };
+  // How the wait of at most `milliseconds` ended: the transfer finished,
+  // `stop` (an event; none when null) was set first, or neither came.
+  Waited WaitFor(uint32_t milliseconds, HANDLE stop) {
+    const HANDLE events[] = {done.get(), stop};
+    const DWORD woken = WaitForMultipleObjects(stop ? 2 : 1, events, FALSE, milliseconds);
+    if (woken == WAIT_OBJECT_0) return Waited::kDone;
+    return woken == WAIT_OBJECT_0 + 1 ? Waited::kStopped : Waited::kTimeOut;
+  }
+  // Closes the request, once, from whichever side comes first: from the
+  // waiting side while the thread is in a call, it makes that call fail.
+  void CloseRequest() {
+    if (!closed.exchange(true)) InternetCloseHandle(request);
+  }
+  // Leaves the request open for good (see a cut body in GetPage).
+  void LeaveOpen() { closed = true; }
 
-  InternetHandle request;
+  const HINTERNET request;
+  std::atomic<bool> closed{false};
   // Set once the results are in (a manual-reset event: a wait without
   // <chrono>, whose literals a CP949 build cannot hold).
   EventHandle done;
@@ -112,14 +136,14 @@ void ReadBody(Transfer& t) {
   while (t.total < HttpClient::kMaxBodyBytes) {
     // Only what has arrived, so that a call returns soon.
     DWORD available = 0;
-    if (!InternetQueryDataAvailable(t.request.get(), &available, 0, 0)) {
+    if (!InternetQueryDataAvailable(t.request, &available, 0, 0)) {
       t.read_ok = false;
       return;
     }
     if (available == 0) break;
     DWORD read = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(available, HttpClient::kMaxBodyBytes - t.total));
-    if (!InternetReadFile(t.request.get(), t.body.data() + t.total, want, &read)) {
+    if (!InternetReadFile(t.request, t.body.data() + t.total, want, &read)) {
       t.read_ok = false;
       return;
     }
@@ -127,17 +151,17 @@ void ReadBody(Transfer& t) {
     t.total += read;
   }
   // WinINet ends a body whose connection closed early as if it were whole.
-  if (t.total < HttpClient::kMaxBodyBytes && ShorterThanItsLength(t.request.get(), t.total)) t.read_ok = false;
+  if (t.total < HttpClient::kMaxBodyBytes && ShorterThanItsLength(t.request, t.total)) t.read_ok = false;
 }
 
 void RunTransfer(Transfer& t) {
-  t.sent = HttpSendRequestW(t.request.get(), nullptr, 0, nullptr, 0) != FALSE;
+  t.sent = HttpSendRequestW(t.request, nullptr, 0, nullptr, 0) != FALSE;
   if (t.sent) {
-    t.status = StatusCode(t.request.get());
+    t.status = StatusCode(t.request);
     if (t.status >= 300 && t.status < 400) {
-      t.location = Location(t.request.get());
+      t.location = Location(t.request);
       t.read_ok = true;
-    } else if (HasTransferCoding(t.request.get())) {
+    } else if (HasTransferCoding(t.request)) {
       t.chunked = true;
     } else {
       ReadBody(t);
@@ -146,14 +170,13 @@ void RunTransfer(Transfer& t) {
   t.Finish();
 }
 
-// Starts `transfer` on a thread of its own that shares it. False when no
-// thread could be made.
-bool StartTransfer(const std::shared_ptr<Transfer>& transfer) {
+// Starts `transfer` on a thread of its own that shares it; the thread is
+// not joinable when none could be made.
+std::thread StartTransfer(const std::shared_ptr<Transfer>& transfer) {
   try {
-    std::thread([transfer] { RunTransfer(*transfer); }).detach();
-    return true;
+    return std::thread([transfer] { RunTransfer(*transfer); });
   } catch (const std::system_error&) {
-    return false;
+    return std::thread();
   }
 }
 
@@ -200,6 +223,21 @@ std::string Location(HINTERNET request) {
 }
 
 }  // namespace
+
+struct RequestStop::Native {
+  std::atomic<bool> stopped{false};
+  EventHandle event;  // set with `stopped`, for a wait to wake on
+};
+
+RequestStop::RequestStop() : _native(std::make_unique<Native>()) {}
+RequestStop::~RequestStop() = default;
+
+void RequestStop::Stop() {
+  _native->stopped = true;
+  if (_native->event) SetEvent(_native->event.get());
+}
+
+bool RequestStop::stopped() const { return _native->stopped; }
 
 struct HttpClient::Native {
   // Released in the reverse order of their making.
@@ -259,6 +297,7 @@ bool HttpClient::Connect(const std::string& host, uint16_t port) {
 
 bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t& status) {
   status = 0;
+  if (_stop && _stop->stopped()) return false;
   if (_native->abandoned && !_native->Open()) return false;
   if (!_native->internet) return false;
   const DWORD start = GetTickCount();
@@ -282,16 +321,34 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t&
     if (!request) return false;
     SetTimeouts(request);
     const std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>(request);
-    if (!transfer->done || !StartTransfer(transfer)) return false;
-    if (!transfer->WaitFor(kPageTimeoutMs - elapsed)) {
+    if (!transfer->done) return false;
+    std::thread thread = StartTransfer(transfer);
+    if (!thread.joinable()) return false;
+    const HANDLE stop = _stop ? _stop->_native->event.get() : nullptr;
+    Transfer::Waited waited = transfer->WaitFor(kPageTimeoutMs - elapsed, stop);
+    if (waited == Transfer::Waited::kStopped) {
+      // Windows fails the call the thread is in once its request is
+      // closed. Wine's WinINet finishes the call first (a handle in use
+      // goes only when the call lets go of it), so a thread that has not
+      // ended soon is left to end on its own, as after a time-out.
+      transfer->CloseRequest();
+      waited = transfer->WaitFor(kStopGraceMs, nullptr);
+      if (waited == Transfer::Waited::kDone) {
+        thread.join();
+        return false;
+      }
+    }
+    if (waited != Transfer::Waited::kDone) {
       // The thread still uses the request, and through it the session:
       // both are left to it, and the next page opens a new session.
+      thread.detach();
       _native->connect.Release();
       _native->secure_connect.Release();
       _native->internet.Release();
       _native->abandoned = true;
       return false;
     }
+    thread.join();
     const Transfer& t = *transfer;
     bool ok = t.sent && t.read_ok && !t.chunked;
     bool redirected = false;
@@ -311,7 +368,7 @@ bool HttpClient::GetPage(const std::string& path, std::u16string& page, int32_t&
       // connection, which for an endless body never ends. The session is
       // left open instead (until the process ends) and the next page opens
       // a new one.
-      transfer->request.Release();
+      transfer->LeaveOpen();
       _native->connect.Release();
       _native->secure_connect.Release();
       _native->internet.Release();

@@ -2,6 +2,8 @@
 
 namespace platform {
 
+void HttpClient::StopOn(const RequestStop* stop) { _stop = stop; }
+
 bool HttpClient::GetPage(const std::string& path, std::u16string& page) {
   int32_t status = 0;
   return GetPage(path, page, status);

@@ -8,6 +8,32 @@
 
 namespace platform {
 
+// A stop for the requests of several clients, each on a thread of its own:
+// once Stop has been called, a request in progress on a client that heeds
+// it fails soon, and every later one fails at once. (On Linux Stop shuts
+// down the clients' sockets, which wakes a transfer at once; libcurl's
+// progress function, asked about once a second, ends one that has none
+// yet. On Windows the request handle is closed from the waiting side,
+// which fails the call in progress; wine's WinINet lets that call run on,
+// so its thread is left after a second to end on its own, as after a
+// time-out, and the client's call returns all the same.) Stop and stopped
+// may be called from any thread.
+class RequestStop {
+ public:
+  RequestStop();
+  RequestStop(const RequestStop&) = delete;
+  RequestStop& operator=(const RequestStop&) = delete;
+  ~RequestStop();
+
+  void Stop();
+  bool stopped() const;
+
+ private:
+  friend class HttpClient;
+  struct Native;
+  const std::unique_ptr<Native> _native;
+};
+
 // A small synchronous HTTP client for one host: Connect, then any number
 // of GetPage on the same connection, then Close. It goes through the
 // system's configured proxy (on Linux the standard proxy environment
@@ -27,6 +53,11 @@ class HttpClient {
   // be loaded; it is loaded on first use, not at start-up), in CP949,
   // naming what is missing; empty when requests can be made.
   static std::optional<std::string> Unavailable();
+
+  // Makes every later request heed `stop` (see RequestStop); none when
+  // null. Not owned. REQUIRES: called before the first request, at most
+  // once; `stop` outlives the client (its connection is closed through it).
+  void StopOn(const RequestStop* stop);
 
   // Releases whatever was open first. False for anything but a plain host
   // name (letters, digits, dots and hyphens): no user, port or path can
@@ -61,6 +92,7 @@ class HttpClient {
  private:
   struct Native;
   std::unique_ptr<Native> _native;
+  const RequestStop* _stop = nullptr;
 };
 
 // The request path as it goes on the wire: a leading "/" and every byte

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -71,6 +72,76 @@ TEST_F(PageFetchTest, NeitherTheLimitNorTheEndWaitsForAHeldPage) {
   // Not a time goal: the held page would take 20 s (10 s to the client's
   // receive limit).
   EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+}
+
+// When the fetch goes, a request still held is stopped and its connection
+// closed: the stand-in sees the client leave long before the hold ends or
+// the client's own limits would end the request; so does a page fetched
+// ahead and never wanted.
+TEST_F(PageFetchTest, NoRequestOutlivesTheFetch) {
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead);
+    _armory.HoldAnswers(20, "/b");
+    uint32_t ending = 0;
+    {
+      std::unique_ptr<PageFetch> fetch = Fetch(60000);
+      fetch->Add("/a");
+      if (ahead) {
+        fetch->AddAhead("/b");
+      } else {
+        fetch->Add("/b");
+      }
+      std::u16string page;
+      EXPECT_EQ(fetch->Wait(0, page), PageFetch::Outcome::kPage);
+      // The held request has reached the stand-in.
+      for (int tries = 0; _armory.Answering() == 0 && tries < 200; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_EQ(_armory.Answering(), 1);
+      ending = platform::MillisecondClock();
+    }
+    while (_armory.Answering() > 0 && platform::MillisecondClock() - ending < 15000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Not a time goal: a stopped request ends within about a second, and
+    // the stand-in notices the closed connection within 20 ms; left
+    // running, the request would hold it until the client's receive limit
+    // (10 s).
+    EXPECT_EQ(_armory.Answering(), 0);
+    EXPECT_LT(platform::MillisecondClock() - ending, 3000u);
+  }
+}
+
+// A page fetched ahead counts for nothing until it is wanted: its failure
+// stops no later page, and the progress leaves it out. Once wanted, its
+// failure is the page's and stops every page not yet started.
+TEST_F(PageFetchTest, PageFetchedAhead) {
+  _armory.Serve("/bad", {500, "no", StandInArmory::COMPLETE});
+  std::vector<std::pair<int, int>> told;
+  {
+    std::unique_ptr<PageFetch> fetch = Fetch(5000, [&](int fetched, int added) { told.emplace_back(fetched, added); });
+    const int bad = fetch->AddAhead("/bad");
+    std::u16string page;
+    const int a = fetch->Add("/a");
+    EXPECT_EQ(fetch->Wait(a, page), PageFetch::Outcome::kPage);
+    const int b = fetch->Add("/b");
+    EXPECT_EQ(fetch->Wait(b, page), PageFetch::Outcome::kPage);
+    EXPECT_EQ(told.back(), std::make_pair(2, 2));
+    // Its answer is in (it went first and is not held).
+    while (_armory.Answering() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fetch->Want(bad);
+    const int c = fetch->Add("/c");
+    int32_t status = 0;
+    EXPECT_EQ(fetch->Wait(bad, page, status), PageFetch::Outcome::kFailed);
+    EXPECT_EQ(status, 500);
+    EXPECT_EQ(told.back(), std::make_pair(3, 4));
+    // Time for a worker to start the page after it, if it would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    (void)c;
+  }
+  const std::vector<std::string> requests = _armory.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "/c"), 0);
 }
 
 }  // namespace

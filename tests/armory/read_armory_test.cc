@@ -124,7 +124,13 @@ TEST_F(ReadArmoryTest, RequestAndConnectFailures) {
   _reporter.errors.clear();
   EXPECT_FALSE(Read("///"));
   EXPECT_TRUE(_reporter.errors.empty());
-  EXPECT_EQ(_armory.Requests().size(), 1u);
+  // Only the first reading asked for anything: its character page, and
+  // perhaps the talent page fetched beside it.
+  std::vector<std::string> requests = _armory.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), kCharacterPath), 1);
+  std::erase(requests, kCharacterPath);
+  std::erase(requests, "/wow/ko/character/realm/name/talent/primary");
+  EXPECT_TRUE(requests.empty());
   setenv("http_proxy", "http://127.0.0.1:9", 1);
   EXPECT_FALSE(Read());
   EXPECT_EQ(_reporter.errors, (std::vector<std::string>{"전투정보실 요청 실패"}));
@@ -133,39 +139,52 @@ TEST_F(ReadArmoryTest, RequestAndConnectFailures) {
 }
 
 // The talent page is the active group's, on the character page's host;
-// without one the host's root stands for it.
+// without one the host's root stands for it. Each group's page gives a
+// precision of its own, which tells whose was read.
 TEST_F(ReadArmoryTest, ActiveTalentGroup) {
+  const std::string primary = "/wow/ko/character/realm/name/talent/primary";
+  const std::string secondary = "/wow/ko/character/realm/name/talent/secondary";
   struct Case {
     const char* name;
     bool primary, secondary;
     int32_t tree;
-    std::string talent_path;
+    int32_t precision;  // 1 on the primary group's page, 3 on the secondary's
   };
   const std::vector<Case> cases = {
-      {"primary", true, false, SPEC_ASSASSINATION, "/wow/ko/character/realm/name/talent/primary"},
-      {"secondary", false, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
-      {"both: the secondary wins", true, true, SPEC_COMBAT, "/wow/ko/character/realm/name/talent/secondary"},
-      // No talent page to ask for: the last request is the character page.
-      {"none", false, false, SPEC_NONE, kCharacterPath},
+      {"primary", true, false, SPEC_ASSASSINATION, 1},
+      {"secondary", false, true, SPEC_COMBAT, 3},
+      {"both: the secondary wins", true, true, SPEC_COMBAT, 3},
+      // No talent page read: the settings' caps.
+      {"none", false, false, SPEC_NONE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    StandInArmory armory;
+    setenv("http_proxy", armory.ProxyUrl().c_str(), 1);
     PageCharacter character;
     character.primary_active = c.primary;
     character.secondary_active = c.secondary;
-    ServeCharacter(character);
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+    armory.Serve(primary, Utf8Page(armory_pages::TalentPage("1")));
+    armory.Serve(secondary, Utf8Page(armory_pages::TalentPage("3")));
     const std::optional<Character> read = Read();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->talent_tree, c.tree);
-    ASSERT_FALSE(_armory.Requests().empty());
-    EXPECT_EQ(_armory.Requests().back(), c.talent_path);
-    EXPECT_EQ(_armory.Hosts().back(), kArmoryHost);
+    EXPECT_EQ(read->precision_points, c.precision);
+    const std::vector<std::string> requests = armory.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), secondary), c.precision == 3 ? 1 : 0);
+    EXPECT_LE(std::count(requests.begin(), requests.end(), primary), 1);
+    for (const std::string& host : armory.Hosts()) EXPECT_EQ(host, kArmoryHost);
   }
   // The talent path comes from the parsed address, whatever stood before
   // the host.
-  ServeCharacter(PageCharacter{});
-  ASSERT_TRUE(Read("http://" + kAddress));
-  EXPECT_EQ(_armory.Requests().back(), "/wow/ko/character/realm/name/talent/primary");
+  setenv("http_proxy", _armory.ProxyUrl().c_str(), 1);
+  ServeCharacter(PageCharacter{}, "1");
+  const std::optional<Character> read = Read("http://" + kAddress);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->precision_points, 1);
+  const std::vector<std::string> requests = _armory.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), primary), 1);
 }
 
 TEST_F(ReadArmoryTest, ActiveCountsWithinTwentyCharacters) {
@@ -261,14 +280,19 @@ TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
     ASSERT_TRUE(read);
     const std::vector<std::string> requests = armory.Requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0], kCharacterPath);
-    std::vector<std::string> rest(requests.begin() + 1, requests.end());
-    std::vector<std::string> expected = after_the_character;
     if (reading.max_requests > 1) {
+      // The talent page is fetched beside the character page, the items
+      // after both.
+      std::vector<std::string> first(requests.begin(), requests.begin() + 2);
+      std::sort(first.begin(), first.end());
+      EXPECT_EQ(first, (std::vector<std::string>{kCharacterPath, after_the_character[0]}));
+      std::vector<std::string> rest(requests.begin() + 2, requests.end());
       std::sort(rest.begin(), rest.end());
-      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(rest, item_pages);
+    } else {
+      EXPECT_EQ(requests[0], kCharacterPath);
+      EXPECT_EQ(std::vector<std::string>(requests.begin() + 1, requests.end()), after_the_character);
     }
-    EXPECT_EQ(rest, expected);
     // Items without stats are dropped from the equipment.
     EXPECT_TRUE(read->items.empty());
     EXPECT_EQ(read->caps.exp, 781.0f);
@@ -498,8 +522,10 @@ TEST_F(ReadArmoryTest, FirstFailureInReadingOrderIsReported) {
        too_late,
        {}},
       {"a stalled character page", [&](StandInArmory& a) { a.HoldAnswers(20, kCharacterPath); }, too_late, {}},
-      // Four at a time: the talent page and items 1 to 3 are asked for
-      // while every answer is held; item 1 fails at once, so none after 3.
+      // Four at a time: the talent page went with the character page, so
+      // items 1 to 4 are asked for while every answer is held (item 4
+      // perhaps once the talent page is in); item 1 fails at once, so none
+      // after 4.
       {"nothing starts after a failure",
        [&](StandInArmory& a) {
          a.HoldAnswers(0.5);
@@ -507,7 +533,7 @@ TEST_F(ReadArmoryTest, FirstFailureInReadingOrderIsReported) {
          a.Serve("/wow/ko/item/1", elsewhere);
        },
        failed,
-       {"/wow/ko/item/4", "/wow/ko/item/5", "/wow/ko/item/6", "/wow/ko/item/7", "/wow/ko/item/8"}},
+       {"/wow/ko/item/5", "/wow/ko/item/6", "/wow/ko/item/7", "/wow/ko/item/8"}},
   };
   PageCharacter character;
   for (int i = 1; i <= 8; ++i) {
@@ -580,6 +606,137 @@ TEST_F(ReadArmoryTest, ProgressEndsBeforeAnyReport) {
   log.lines.clear();
   EXPECT_FALSE(ReadArmory("bad host/wow/ko/character/realm/name/advanced", nullptr, kSettingsCaps, {}, log, reading));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"error 인터넷 접속 실패"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The primary group's talent page is fetched beside the character page,
+// before the character page says which group is active. What that changes
+// is only when it is asked for: a failure of it is reported in the talent
+// page's place in the reading order when the page is needed, and never
+// when it is not; the character page's failure always comes first.
+TEST_F(ReadArmoryTest, TalentPageFetchedAhead) {
+  const std::string primary = "/wow/ko/character/realm/name/talent/primary";
+  const std::string secondary = "/wow/ko/character/realm/name/talent/secondary";
+  const StandInArmory::Page answered_500{500, "<p>error</p>", StandInArmory::COMPLETE};
+  const StandInArmory::Page elsewhere{302, "http://elsewhere.example/x", StandInArmory::REDIRECT};
+  struct Case {
+    const char* name;
+    bool secondary_active;
+    std::function<void(StandInArmory&)> arrange;
+    std::string error;  // empty: the character is read
+    int32_t precision;  // when read: 1 from the primary group's page, 3 from the secondary's
+    std::vector<std::string> never_asked;
+  };
+  const std::vector<Case> cases = {
+      // Its failure is in before the character page: the items it names
+      // are never asked for.
+      {"needed and failing",
+       false,
+       [&](StandInArmory& a) {
+         a.Serve(primary, answered_500);
+         a.HoldAnswers(0.3, kCharacterPath);
+       },
+       "전투정보실 요청 실패 (HTTP 500)",
+       0,
+       {"/wow/ko/item/1", "/wow/ko/item/2"}},
+      {"needed and failing, the character page of another class",
+       false,
+       [&](StandInArmory& a) {
+         a.Serve(primary, answered_500);
+         a.HoldAnswers(0.3, kCharacterPath);
+         PageCharacter warrior;
+         warrior.class_name = "전사";
+         a.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(warrior)));
+       },
+       "도적이 아닙니다.",
+       0,
+       {}},
+      {"needed and failing late, an item failing at once",
+       false,
+       [&](StandInArmory& a) {
+         a.Serve(primary, answered_500);
+         a.HoldAnswers(0.5, primary);
+         a.Serve("/wow/ko/item/1", elsewhere);
+       },
+       "전투정보실 요청 실패 (HTTP 500)",
+       0,
+       {}},
+      {"not needed and failing", true, [&](StandInArmory& a) { a.Serve(primary, answered_500); }, "", 3, {}},
+      {"not needed and held", true, [&](StandInArmory& a) { a.HoldAnswers(20, primary); }, "", 3, {}},
+      {"the character page failing while it is held",
+       false,
+       [&](StandInArmory& a) {
+         a.HoldAnswers(20, primary);
+         a.Serve(kCharacterPath, answered_500);
+       },
+       "전투정보실 요청 실패 (HTTP 500)",
+       0,
+       {"/wow/ko/item/1"}},
+      {"the character page too late, it failing",
+       false,
+       [&](StandInArmory& a) {
+         a.Serve(primary, answered_500);
+         a.HoldAnswers(20, kCharacterPath);
+       },
+       "전투정보실 요청 실패 : 전투정보실이 2초 안에 응답하지 않았습니다.",
+       0,
+       {"/wow/ko/item/1"}},
+  };
+  PageReading reading;
+  reading.time_limit_ms = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInArmory armory;
+    setenv("http_proxy", armory.ProxyUrl().c_str(), 1);
+    PageCharacter character;
+    character.secondary_active = c.secondary_active;
+    character.slots = {{"/wow/ko/item/1", "투구", "i=1"}, {"/wow/ko/item/2", "반지", "i=2"}};
+    armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
+    armory.Serve(primary, Utf8Page(armory_pages::TalentPage("1")));
+    armory.Serve(secondary, Utf8Page(armory_pages::TalentPage("3")));
+    armory.Serve("/wow/ko/item/1", Utf8Page(armory_pages::ItemPage("투구", "머리", {"치명타 <span>10</span>"})));
+    armory.Serve("/wow/ko/item/2", Utf8Page(armory_pages::ItemPage("반지", "손가락", {"치명타 <span>20</span>"})));
+    c.arrange(armory);
+    _reporter.errors.clear();
+    const uint32_t start = platform::MillisecondClock();
+    const std::optional<Character> read = Read(kAddress, nullptr, {}, reading);
+    // Not a time goal: a held page would take 20 s.
+    EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+    EXPECT_EQ(_reporter.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    EXPECT_EQ(read.has_value(), c.error.empty());
+    if (read) {
+      EXPECT_EQ(read->precision_points, c.precision);
+      EXPECT_EQ(read->items.size(), 2u);
+    }
+    const std::vector<std::string> requests = armory.Requests();
+    for (const std::string& path : c.never_asked) {
+      EXPECT_EQ(std::count(requests.begin(), requests.end(), path), 0) << path;
+    }
+  }
+}
+
+// The talent page fetched ahead and held while the secondary group's page
+// and eight item pages are read: it is one of the four requests at a time.
+TEST_F(ReadArmoryTest, TalentPageFetchedAheadIsOneOfTheFour) {
+  PageCharacter character;
+  character.secondary_active = true;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string id = std::to_string(i);
+    character.slots.push_back({"/wow/ko/item/" + id, "이름" + id, "i=" + id});
+    ServeItem(id, "이름" + id, "종류" + id, {"치명타 <span>" + id + "</span>"});
+  }
+  ServeCharacter(character);
+  _armory.HoldAnswers(0.2);
+  _armory.HoldAnswers(1.5, "/wow/ko/character/realm/name/talent/primary");
+  const std::optional<Character> read = Read();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->items.size(), 8u);
+  EXPECT_EQ(read->talent_tree, SPEC_COMBAT);
+  EXPECT_LE(_armory.MostAtOnce(), 4);
+  EXPECT_GE(_armory.MostAtOnce(), 3);
 }
 
 }  // namespace

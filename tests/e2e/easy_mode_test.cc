@@ -175,12 +175,13 @@ TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")), std::string::npos);
-  // The character page first; the others, read several at a time, each
-  // once in whatever order they reach the armory.
+  // The character page and the talent page first, the item pages after
+  // them; those read several at a time, each once in whatever order they
+  // reach the armory.
   std::vector<std::string> requests = _armory.Requests();
-  ASSERT_FALSE(requests.empty());
-  EXPECT_EQ(requests[0], kCharacterPath);
-  std::sort(requests.begin() + 1, requests.end());
+  ASSERT_EQ(requests.size(), 6u);
+  std::sort(requests.begin(), requests.begin() + 2);
+  std::sort(requests.begin() + 2, requests.end());
   EXPECT_EQ(requests,
             (std::vector<std::string>{kCharacterPath, "/wow/ko/character/realm/name/talent/primary", "/wow/ko/item/11",
                                       "/wow/ko/item/22", "/wow/ko/item/33", "/wow/ko/item/44"}));
@@ -190,6 +191,47 @@ TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
   // proxy, on the one connect handle each of those uses.)
   EXPECT_LE(_armory.Connections(), 4);
 #endif
+}
+
+// The primary group's talent page is fetched beside the character page;
+// where the secondary group is active that page is not needed, and the run
+// neither waits for it nor shows a trace of it: held 8 s, the run ends
+// soon, without a crash on the way out, with the transcript of a run where
+// it comes at once; never more than four requests at a time.
+TEST_F(EasyModeTest, TalentPageFetchedAheadAndNotNeeded) {
+  _character.primary_active = false;
+  _character.secondary_active = true;
+  _character.secondary = "전투";
+  Serve();
+  _armory.Serve("/wow/ko/character/realm/name/talent/secondary", Utf8Page(armory_pages::TalentPage("3")));
+  _armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("0")));
+  const ToolRun at_once = Run();
+  EXPECT_EQ(at_once.status, 0) << at_once.output;
+  _armory.HoldAnswers(0.1);
+  _armory.HoldAnswers(8, "/wow/ko/character/realm/name/talent/primary");
+  const uint32_t start = platform::MillisecondClock();
+  const ToolRun held = Run();
+  // Not a time goal: the held page would take 8 s.
+  EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+  EXPECT_EQ(held.status, 0) << held.output;
+  EXPECT_EQ(held.output.substr(0, held.output.find(U8("연산 시간"))),
+            at_once.output.substr(0, at_once.output.find(U8("연산 시간"))));
+  EXPECT_LE(_armory.MostAtOnce(), 4);
+}
+
+// An item page that fails after 0.3 s while the next, asked for with it,
+// is held 8 s: the run ends with the failure soon, the held request
+// stopped, and no crash on the way out.
+TEST_F(EasyModeTest, FailureWhileAPageIsHeld) {
+  _armory.Serve("/wow/ko/item/11", {302, "http://elsewhere.example/x", StandInArmory::REDIRECT});
+  _armory.HoldAnswers(0.3, "/wow/ko/item/11");
+  _armory.HoldAnswers(8, "/wow/ko/item/22");
+  const uint32_t start = platform::MillisecondClock();
+  const ToolRun run = Run();
+  // Not a time goal: the held page would take 8 s.
+  EXPECT_LT(platform::MillisecondClock() - start, 5000u);
+  EXPECT_EQ(run.status, 255) << run.output;
+  EXPECT_NE(run.output.find(U8("ERROR : 전투정보실 요청 실패\n")), std::string::npos) << run.output;
 }
 
 TEST_F(EasyModeTest, MissingWeightSetKeepsTheAdvancedWeights) {
@@ -419,7 +461,8 @@ TEST_F(EasyModeTest, SchemeInsideTheAddressStaysInThePath) {
   EXPECT_EQ(run.status, 255) << run.output;
   ASSERT_FALSE(_armory.Hosts().empty());
   for (const std::string& host : _armory.Hosts()) EXPECT_EQ(host, "armory.korea.example");
-  EXPECT_EQ(_armory.Requests()[0], "/wow/ko/character/http://evil.example.net/advanced");
+  const std::vector<std::string> requests = _armory.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "/wow/ko/character/http://evil.example.net/advanced"), 1);
 }
 
 // A UTF-8 armory.txt with a Korean realm: the address line shows it as
@@ -432,8 +475,10 @@ TEST_F(EasyModeTest, AddressIsShownAsWritten) {
   EXPECT_NE(run.output.find(U8("전투정보실 읽기 / 주소 : armory.korea.example/wow/ko/character/서버/이름/advanced\n")),
             std::string::npos)
       << run.output;
-  ASSERT_FALSE(_armory.Requests().empty());
-  EXPECT_EQ(_armory.Requests()[0], "/wow/ko/character/%EC%84%9C%EB%B2%84/%EC%9D%B4%EB%A6%84/advanced");
+  const std::vector<std::string> requests = _armory.Requests();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(),
+                       "/wow/ko/character/%EC%84%9C%EB%B2%84/%EC%9D%B4%EB%A6%84/advanced"),
+            1);
 }
 
 TEST_F(EasyModeTest, NoItemsOnThePageIsAFailure) {
@@ -515,16 +560,21 @@ TEST_F(EasyModeTest, ItemListNoLongerThanTheEquipmentSlots) {
     Serve();
     const size_t before = _armory.Requests().size();
     const ToolRun run = Run();
-    const size_t requests = _armory.Requests().size() - before;
+    const std::vector<std::string> all = _armory.Requests();
+    const std::vector<std::string> requests(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const auto item_pages = std::count_if(requests.begin(), requests.end(),
+                                          [](const std::string& path) { return path.rfind("/wow/ko/item/", 0) == 0; });
     if (slots == 19) {
       EXPECT_EQ(run.status, 0) << run.output;
-      EXPECT_EQ(requests, 2 + slots);
+      EXPECT_EQ(requests.size(), 2 + slots);
+      EXPECT_EQ(static_cast<size_t>(item_pages), slots);
     } else {
       EXPECT_EQ(run.status, 255) << run.output;
       EXPECT_NE(run.output.find(U8("ERROR : 전투정보실의 캐릭터 페이지에 장비가 19개보다 많습니다.\n")),
                 std::string::npos)
           << run.output;
-      EXPECT_EQ(requests, 1u);
+      EXPECT_EQ(item_pages, 0);
+      EXPECT_EQ(std::count(requests.begin(), requests.end(), kCharacterPath), 1);
     }
   }
 }

@@ -1,7 +1,10 @@
 #include "platform/http_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -178,6 +181,58 @@ TEST_F(HttpClientTest, RedirectsStayOnTheArmoryHost) {
 // The rule itself, also for what the stand-in cannot serve (https): the
 // host in any case on either side, a default port only for its scheme, a
 // location of "//" naming a host of its own.
+// A stop ends a request that waits for a held answer, from another
+// thread, and fails every later one at once, with nothing sent.
+TEST_F(HttpClientTest, StopEndsARequestAndEveryLaterOne) {
+  platform::RequestStop stop;
+  platform::HttpClient client;
+  client.StopOn(&stop);
+  ASSERT_TRUE(client.Connect("armory.korea.example", 80));
+  _armory.Serve("/held", {200, "late", StandInArmory::COMPLETE});
+  _armory.HoldAnswers(20, "/held");
+  bool ok = true;
+  std::thread request([&] {
+    std::u16string page;
+    ok = client.GetPage("/held", page);
+  });
+  while (_armory.Answering() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const uint32_t start = platform::MillisecondClock();
+  stop.Stop();
+  request.join();
+  // Not a time goal: the held answer would take 20 s (10 s to the
+  // client's receive limit).
+  EXPECT_LT(platform::MillisecondClock() - start, 3000u);
+  EXPECT_FALSE(ok);
+  std::u16string page;
+  EXPECT_FALSE(client.GetPage("/held", page));
+  EXPECT_EQ(_armory.Requests().size(), 1u);
+}
+
+// Stop shuts down only the sockets still open: the number of one that a
+// client closed may belong to another file by then (socket pairs here,
+// enough of them to take every number the client let go).
+TEST_F(HttpClientTest, StopLeavesClosedSocketsAlone) {
+  _armory.Serve("/a", {200, "page", StandInArmory::COMPLETE});
+  platform::RequestStop stop;
+  {
+    platform::HttpClient client;
+    client.StopOn(&stop);
+    ASSERT_TRUE(client.Connect("armory.korea.example", 80));
+    std::u16string page;
+    ASSERT_TRUE(client.GetPage("/a", page));
+  }
+  std::vector<std::array<int, 2>> pairs(8);
+  for (std::array<int, 2>& pair : pairs) ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()), 0);
+  stop.Stop();
+  for (const std::array<int, 2>& pair : pairs) {
+    char byte = 'x';
+    EXPECT_EQ(send(pair[0], &byte, 1, MSG_NOSIGNAL), 1) << pair[0];
+    EXPECT_EQ(recv(pair[1], &byte, 1, MSG_DONTWAIT), 1) << pair[1];
+    close(pair[0]);
+    close(pair[1]);
+  }
+}
+
 TEST(AcceptRedirectTest, SameHostOnItsDefaultPortsOnly) {
   const struct {
     const char* location;

@@ -43,6 +43,7 @@ struct StandInArmory::State {
   void ServeConnection(int socket);
   void ServeHostile(int socket, const Page& page);
   bool Pause(double seconds);
+  bool Hold(int socket, double seconds);
   Page Lookup(const std::string& path) const;
 
   int listener = -1;
@@ -66,6 +67,11 @@ struct StandInArmory::State {
 
 int StandInArmory::port() const { return _state->port; }
 int StandInArmory::Connections() const { return _state->connections; }
+
+int StandInArmory::Answering() const {
+  std::lock_guard lock(_state->mutex);
+  return _state->answering;
+}
 
 int StandInArmory::MostAtOnce() const {
   std::lock_guard lock(_state->mutex);
@@ -156,6 +162,27 @@ void StandInArmory::State::AcceptLoop() {
 bool StandInArmory::State::Pause(double seconds) {
   std::unique_lock lock(mutex);
   return !stopped.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping.load(); });
+}
+
+// Holds an answer up to `seconds`, watching the connection; false when the
+// stand-in stops or the client closes the connection first.
+bool StandInArmory::State::Hold(int socket, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (stopping) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    const int slice = static_cast<int>(std::min<long long>(20, left.count()));
+    pollfd poll_fd{socket, POLLIN | POLLRDHUP, 0};
+    if (poll(&poll_fd, 1, slice) <= 0) continue;
+    char byte = 0;
+    if ((poll_fd.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0 ||
+        recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+      return false;
+    }
+    // A next request already: it waits for this answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+  }
 }
 
 void StandInArmory::State::ServeHostile(int socket, const Page& page) {
@@ -263,7 +290,7 @@ void StandInArmory::State::ServeConnection(int socket) {
         --state.answering;
       }
     } answered{*this};
-    if (hold > 0 && !Pause(hold)) break;
+    if (hold > 0 && !Hold(socket, hold)) break;
     const Page page = Lookup(path);
     if (page.behaviour != COMPLETE && page.behaviour != NEVER_FINISHES) {
       ServeHostile(socket, page);

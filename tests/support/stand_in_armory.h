@@ -42,7 +42,8 @@ class StandInArmory {
   void Serve(const std::string& path, Page page);
   // Holds every answer `seconds` before it goes out, or with `path` only
   // the answers to that path (which then holds them that long, whatever
-  // every answer is held). A hold ends early when the stand-in stops.
+  // every answer is held). A hold ends early when the stand-in stops, and
+  // with no answer when the client closes the connection.
   void HoldAnswers(double seconds, const std::string& path = "");
   // The paths requested so far, in order.
   std::vector<std::string> Requests() const;
@@ -55,6 +56,8 @@ class StandInArmory {
   int Connections() const;
   // The most requests that were being answered (held or sent) at once.
   int MostAtOnce() const;
+  // The requests being answered (held or sent) now.
+  int Answering() const;
 
  private:
   struct State;
