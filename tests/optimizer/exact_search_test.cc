@@ -27,11 +27,7 @@ void ExpectTheReferenceRecord(const SearchSpace& space) {
     EXPECT_EQ(result->record, reference.Record());
     EXPECT_EQ(result->is_worn, reference.IsWorn());
   }
-  const ExactSearch below(space, space.worn.ep, kUnlimitedBudget, /*min_units=*/1);
-  BestRecord best = kEmptyBestRecord;
-  below.SearchUnits(0, below.UnitCount(), best);
-  RunRecord run(space.worn);
-  run.Merge(best);
+  const RunRecord run = SearchBelowTheUnits(space);
   EXPECT_EQ(run.Record(), reference.Record()) << "below the units";
   EXPECT_EQ(run.IsWorn(), reference.IsWorn()) << "below the units";
 }

@@ -195,11 +195,7 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
         ASSERT_EQ(result.is_worn, reference.IsWorn());
         if (threads == 1) {
           // Every item below the units: the descent and its memo alone.
-          const ExactSearch below(space, space.worn.ep, kUnlimitedBudget, /*min_units=*/1);
-          BestRecord best = kEmptyBestRecord;
-          below.SearchUnits(0, below.UnitCount(), best);
-          RunRecord run(space.worn);
-          run.Merge(best);
+          const RunRecord run = SearchBelowTheUnits(space);
           ASSERT_EQ(run.Record(), reference.Record()) << "below the units";
           ASSERT_EQ(run.IsWorn(), reference.IsWorn());
         }

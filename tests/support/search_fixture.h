@@ -10,6 +10,7 @@
 #include "core/item.h"
 #include "optimizer/best_record.h"
 #include "optimizer/evaluate.h"
+#include "optimizer/exact_search.h"
 #include "optimizer/score.h"
 #include "optimizer/search_space.h"
 
@@ -48,6 +49,17 @@ inline SearchSpace SpaceOf(std::vector<Item> items, std::vector<std::vector<uint
 inline RunRecord ReferenceSearch(const SearchSpace& space) {
   RunRecord run(space.worn);
   for (CombinationIndex i = 0; i < space.count; ++i) run.Merge(ScoreIndex(space, i));
+  return run;
+}
+
+// The exact search with every item below the units: the descent and its
+// memo alone, from the worn record as a run starts.
+inline RunRecord SearchBelowTheUnits(const SearchSpace& space) {
+  const ExactSearch below(space, space.worn.ep, kUnlimitedBudget, /*min_units=*/1);
+  BestRecord best = kEmptyBestRecord;
+  below.SearchUnits(0, below.UnitCount(), best);
+  RunRecord run(space.worn);
+  run.Merge(best);
   return run;
 }
 
