@@ -53,10 +53,14 @@
 // totals (32 MiB) and is given up where it leaves out next to nothing; so
 // the depth-first search has a budget, past which SearchByTotals decides
 // by the distinct totals instead, whose work grows with their number (see
-// there), never with the number of tied plans. The depth of the search
-// lives on the heap, one frame per item with more than one choice (at most
-// 128, the count passing 2^128 otherwise): no item count can overflow a
+// there), never with the number of tied plans. That number still grows
+// with the items where weights tie stats the scorer rounds one by one
+// (three secondary weights equal: about threefold an item), and past
+// kTotalsLimit a depth the search gives up. The depth of the search lives
+// on the heap, one frame per item with more than one choice (at most 128,
+// the count passing 2^128 otherwise): no item count can overflow a
 // thread's stack.
+
 // How much an exact search may do before it gives up.
 struct SearchBudget {
   uint64_t bounds;  // bounds computed (a node's children)
