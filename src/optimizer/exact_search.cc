@@ -569,16 +569,20 @@ void ExactSearch::RaiseSeenEp(float ep) const {
   }
 }
 
+BestRecord ExactSearch::RecordOf(const Node& leaf) const {
+  return BestRecord{_scorer.Score(leaf.totals),
+                    leaf.match,
+                    leaf.unreforged,
+                    leaf.index,
+                    _params.base_hit + leaf.totals[STAT_HIT],
+                    leaf.totals[STAT_EXP] + _params.base_exp};
+}
+
 bool ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
   // The leaf's totals are ScoreIndex's: the same floats in any order, or
   // summed in equipment order.
-  const float ep = _scorer.Score(leaf.totals);
-  const BestRecord offer{ep,
-                         leaf.match,
-                         leaf.unreforged,
-                         leaf.index,
-                         _params.base_hit + leaf.totals[STAT_HIT],
-                         leaf.totals[STAT_EXP] + _params.base_exp};
+  const BestRecord offer = RecordOf(leaf);
+  const float ep = offer.ep;
   const bool reached = static_cast<double>(ep) + 2 * _margin >= static_cast<double>(best.ep);
   if (offer.Outranks(best)) best = offer;
   RaiseSeenEp(ep);
@@ -958,13 +962,7 @@ bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestReco
                             std::vector<bool>& taken) const {
   const uint32_t changes = ChangesOf(leaf, depth);
   if (changes > _max_changes) return false;
-  const float ep = _scorer.Score(leaf.totals);
-  const BestRecord offer{ep,
-                         leaf.match,
-                         leaf.unreforged,
-                         leaf.index,
-                         _params.base_hit + leaf.totals[STAT_HIT],
-                         leaf.totals[STAT_EXP] + _params.base_exp};
+  const BestRecord offer = RecordOf(leaf);
   // The records grow with the count: one the offer does not beat, it
   // beats none after.
   bool took = false;

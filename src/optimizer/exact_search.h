@@ -265,6 +265,8 @@ class ExactSearch final : public SearchEngine {
   // Units [begin, end), for either keeper.
   template <typename Keeper>
   void SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& keeper) const;
+  // The record a leaf offers: its float EP as ScoreIndex computes it.
+  BestRecord RecordOf(const Node& leaf) const;
   // Whether the leaf's EP came within two margins of the record's: the
   // offers a budget counts, which no bound could have left out.
   bool Offer(const Node& leaf, BestRecord& best) const;
