@@ -861,6 +861,7 @@ TEST(SearchTest, CountLimitedSearchGoesOnByTotalsPastItsBudget) {
     const SearchSpace space = TiedSetup(full).Prepare();
     const uint32_t items = static_cast<uint32_t>(space.items.size());
     const std::vector<RunRecord> reference = ReferenceChanges(space, items);
+    EXPECT_FALSE(SearchChanges(space, items, 2).gave_up);
     for (const uint32_t threads : {1u, 2u}) {
       const ChangeRecords records = SearchChanges(space, items, threads, /*budget=*/1000);
       ASSERT_FALSE(records.gave_up);
