@@ -5,9 +5,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -1190,6 +1190,7 @@ class Layer {
 
   void Clear() { std::fill(_slots.begin(), _slots.end(), 0u); }
 
+ private:
   uint64_t Hash(const float* totals) const {
     uint64_t hash = 0x9e3779b97f4a7c15u;
     for (int s = 0; s < kStatCount; ++s) {
@@ -1200,8 +1201,6 @@ class Layer {
     }
     return hash ^ (hash >> 29);
   }
-
- private:
   bool SameTotals(const float* a, const float* b) const {
     for (int s = 0; s < kStatCount; ++s) {
       if (_counts[s] && std::memcmp(&a[s], &b[s], sizeof(float)) != 0) return false;
@@ -1228,118 +1227,76 @@ class Layer {
 
 namespace {
 
-// `work(w)` for w = 0 .. count - 1, on threads of their own where they
-// start (the calling thread takes the first and any that do not).
-template <typename Work>
-void OnWorkers(size_t count, const Work& work) {
-  std::vector<std::thread> started;
-  size_t next = 1;
-  for (; next < count; ++next) {
-    try {
-      started.emplace_back(work, next);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  for (size_t w = next; w < count; ++w) work(w);
-  work(0);
-  for (std::thread& thread : started) thread.join();
-}
-
-// The nodes of one depth kept, with their bounds.
+// The nodes of one depth kept, with their bounds: of the nodes with the
+// same totals the one with the best counts (nodes with the same totals
+// have the same completions, so the counts decide between them; the
+// greater match count also means fewer changes).
 template <typename Node>
 struct KeptNodes {
   explicit KeptNodes(const bool* counts) : kept(counts) {}
 
-  void Clear() {
-    nodes.clear();
-    bounds.clear();
-    kept.Clear();
-  }
-  // Keeps `node` where no node with its totals and at least its counts is
-  // kept (replacing one with lesser counts); `bound_of(node)` gives its
-  // bound (and leaves the prices of it in the node: the count-limited
-  // bounds read them), `may_go` whether that leaves it anything to take.
-  // Whether it is a node of totals not kept before.
-  template <typename BoundOf, typename MayGo>
-  bool Keep(Node node, const BoundOf& bound_of, const MayGo& may_go) {
+  // Whether a node with `node`'s totals and at least its counts is kept:
+  // `node` is then of no use, bounded or not.
+  bool Holds(const Node& node) {
     const size_t at = kept.Find(nodes, node);
-    const bool known = at < nodes.size();
-    // Nodes with the same totals have the same completions: the counts
-    // decide between them, before any bound is needed (the greater match
-    // count also means fewer changes).
-    if (known &&
-        Counts{nodes[at].match, nodes[at].unreforged, nodes[at].index}.AtLeast(
-            Counts{node.match, node.unreforged, node.index})) {
-      return false;
+    return at < nodes.size() && CountsOf(nodes[at]).AtLeast(CountsOf(node));
+  }
+  // Keeps `node` with `bound` unless Holds(node); whether its totals are
+  // new.
+  bool Put(const Node& node, double bound) {
+    const size_t at = kept.Find(nodes, node);
+    if (at == nodes.size()) {
+      kept.Add(nodes, node);
+      bounds.push_back(bound);
+      return true;
     }
-    const double bound = bound_of(node);
-    if (!may_go(bound, node)) return false;
-    if (known) {
+    if (!CountsOf(nodes[at]).AtLeast(CountsOf(node))) {
       nodes[at] = node;
       bounds[at] = bound;
-      return false;
     }
-    kept.Add(nodes, node);
-    bounds.push_back(bound);
-    return true;
+    return false;
   }
 
   std::vector<Node> nodes;
   std::vector<double> bounds;
   Layer kept;
+
+ private:
+  static Counts CountsOf(const Node& node) { return Counts{node.match, node.unreforged, node.index}; }
 };
 
 }  // namespace
 
 template <typename Records, typename Policy>
-bool ExactSearch::ByTotals(Records& records, uint32_t threads, uint64_t limit, const DepthProgress& progress,
+bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress& progress,
                            const Policy& policy) const {
-  const size_t workers = std::max<uint32_t>(threads, 1);
+  // The memos of the depth-first search are of no use here.
+  {
+    const std::lock_guard<std::mutex> hold(_spare_lock);
+    _spare.clear();
+  }
   std::vector<Node> layer = {Root()};
   std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
-  // Each worker extends a share of the layer into its own nodes, with its
-  // own records; then each takes the nodes of every worker whose totals
-  // hash to it (so that equal totals meet), and the records are merged.
-  std::vector<KeptNodes<Node>> own(workers, KeptNodes<Node>(_counts)), merged = own;
-  std::vector<Records> records_of(workers, records);
-  std::vector<char> over(workers, 0);
-  const auto share_of = [workers](uint64_t hash) { return static_cast<size_t>((hash >> 40) % workers); };
+  KeptNodes<Node> next(_counts);
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const bool last = depth + 1 == _items.size();
-    std::atomic<uint64_t> held{0};
-    OnWorkers(workers, [&](size_t w) {
-      KeptNodes<Node>& mine = own[w];
-      Records& mine_records = records_of[w];
-      mine.Clear();
-      mine_records = records;
-      const auto may_go = [&](double bound, const Node& node) {
-        return policy.MayGo(mine_records, bound, node, depth + 1);
-      };
-      const auto bound_of = [&](Node& node) {
-        const double bound = Bound(node, depth + 1);
-        return std::isinf(_margin) ? policy.untrusted_bound : bound;
-      };
-      for (size_t n = layer.size() * w / workers; n < layer.size() * (w + 1) / workers; ++n) {
-        // The records may have grown since the node was kept.
-        if (depth > 0 && !policy.MayGo(mine_records, bounds[n], layer[n], depth)) continue;
-        for (const Choice& choice : _items[depth].choices) {
-          if (choice.dominated) continue;
-          const Node child = Child(layer[n], depth, choice);
-          if (last) {
-            policy.Offer(mine_records, child, depth + 1);
-          } else {
-            // Counted over every worker, so that no more than `limit`
-            // nodes are ever held before they are merged.
-            if (mine.Keep(child, bound_of, may_go) && held.fetch_add(1, std::memory_order_relaxed) >= limit) {
-              return void(over[w] = 1);
-            }
-          }
+    for (size_t n = 0; n < layer.size(); ++n) {
+      // The records may have grown since the node was kept.
+      if (depth > 0 && !policy.MayGo(records, bounds[n], layer[n], depth)) continue;
+      for (const Choice& choice : _items[depth].choices) {
+        if (choice.dominated) continue;
+        Node child = Child(layer[n], depth, choice);
+        if (last) {
+          policy.Offer(records, child, depth + 1);
+          continue;
         }
+        if (next.Holds(child)) continue;  // before any bound is needed
+        double bound = Bound(child, depth + 1);  // leaves its prices in the child
+        if (std::isinf(_margin)) bound = policy.untrusted_bound;
+        if (!policy.MayGo(records, bound, child, depth + 1)) continue;
+        if (next.Put(child, bound) && next.nodes.size() > limit) return false;
       }
-    });
-    for (const Records& of : records_of) policy.Merge(records, of);
-    if (std::find(over.begin(), over.end(), 1) != over.end()) return false;
+    }
     if (last) {
       progress(depth + 1, _items.size());
       break;
@@ -1348,36 +1305,9 @@ bool ExactSearch::ByTotals(Records& records, uint32_t threads, uint64_t limit, c
     // at once.
     std::vector<Node>().swap(layer);
     std::vector<double>().swap(bounds);
-    if (workers == 1) {
-      layer.swap(own[0].nodes);
-      bounds.swap(own[0].bounds);
-    } else {
-      OnWorkers(workers, [&](size_t w) {
-        KeptNodes<Node>& mine = merged[w];
-        mine.Clear();
-        for (const KeptNodes<Node>& from : own) {
-          for (size_t i = 0; i < from.nodes.size(); ++i) {
-            if (share_of(mine.kept.Hash(from.nodes[i].totals)) != w) continue;
-            const double bound = from.bounds[i];
-            mine.Keep(from.nodes[i], [bound](Node&) { return bound; }, [](double, const Node&) { return true; });
-          }
-        }
-      });
-      size_t count = 0;
-      for (KeptNodes<Node>& part : own) {
-        std::vector<Node>().swap(part.nodes);
-        std::vector<double>().swap(part.bounds);
-      }
-      for (const KeptNodes<Node>& part : merged) count += part.nodes.size();
-      layer.reserve(count);
-      bounds.reserve(count);
-      for (KeptNodes<Node>& part : merged) {
-        layer.insert(layer.end(), part.nodes.begin(), part.nodes.end());
-        bounds.insert(bounds.end(), part.bounds.begin(), part.bounds.end());
-        std::vector<Node>().swap(part.nodes);
-        std::vector<double>().swap(part.bounds);
-      }
-    }
+    layer.swap(next.nodes);
+    bounds.swap(next.bounds);
+    next.kept.Clear();
     policy.AfterDepth(records, layer, bounds, depth + 1);
     progress(depth + 1, _items.size());
   }
@@ -1431,15 +1361,14 @@ struct ExactSearch::RowRecords {
   void AfterDepth(ChangeRows&, const std::vector<Node>&, const std::vector<double>&, size_t) const {}
 };
 
-bool ExactSearch::SearchByTotals(BestRecord& best, uint32_t threads, uint64_t limit,
-                                 const DepthProgress& progress) const {
-  return ByTotals(best, threads, limit, progress, OneRecord{*this});
+bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
+  return ByTotals(best, limit, progress, OneRecord{*this});
 }
 
-bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint32_t threads,
-                                        uint64_t limit, const DepthProgress& progress) const {
+bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,
+                                        const DepthProgress& progress) const {
   ChangeRows records{rows, taken};
-  const bool decided = ByTotals(records, threads, limit, progress, RowRecords{*this});
+  const bool decided = ByTotals(records, limit, progress, RowRecords{*this});
   rows = std::move(records.rows);
   taken = std::move(records.taken);
   return decided;

@@ -138,16 +138,20 @@ class ExactSearch final : public SearchEngine {
   // (about 100 bytes a node), which it keeps within `limit` nodes. `best`
   // starts at a record of a combination of this space (or below every
   // one) and ends at the best record; false where a depth would pass the
-  // limit (`best` is then a lower bound, no result). Each depth is shared
-  // by `threads` workers; `progress` is told each depth done, out of how
-  // many, on the calling thread.
+  // limit (`best` is then a lower bound, no result). `progress` is told
+  // each depth done, out of how many. On the calling thread alone: workers
+  // sharing a depth would meet the same totals in tables of their own
+  // (holding each many times over, so that the limit would depend on
+  // their number) or in shared ones (whose cache lines, passed between
+  // cores on every lookup, made 15 workers five times slower than one).
+  // REQUIRES: no SearchUnits running (it drops the memos they keep).
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
-  bool SearchByTotals(BestRecord& best, uint32_t threads, uint64_t limit, const DepthProgress& progress) const;
+  bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
   // The same for the records of a count-limited search (see
   // SearchChangeUnits), which start as a worker's do. REQUIRES: made with
-  // a ChangeLimit.
-  bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint32_t threads,
-                             uint64_t limit, const DepthProgress& progress) const;
+  // a ChangeLimit; no SearchChangeUnits running.
+  bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,
+                             const DepthProgress& progress) const;
 
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
@@ -209,18 +213,17 @@ class ExactSearch final : public SearchEngine {
   double ExpEp(double exp) const;
   // Dive from `node`, whose items before `depth` are chosen.
   BestRecord DiveFrom(Node node, size_t depth) const;
-  // The layers of SearchByTotals on `threads` workers, for what `Policy`
-  // keeps in `Records` (OneRecord, RowRecords): MayGo(records, bound,
-  // node, depth), whether a node may still take a record; Offer(records,
-  // leaf, depth); Merge(into, from), of two workers' records; and
-  // AfterDepth(records, layer, bounds, depth) once a depth is kept.
-  // `untrusted_bound` stands for every bound where the margin is infinite.
+  // The layers of SearchByTotals, for what `Policy` keeps in `Records`
+  // (OneRecord, RowRecords): MayGo(records, bound, node, depth), whether a
+  // node may still take a record; Offer(records, leaf, depth);
+  // Merge(into, from), of two records; and AfterDepth(records, layer,
+  // bounds, depth) once a depth is kept. `untrusted_bound` stands for
+  // every bound where the margin is infinite.
   struct OneRecord;
   struct ChangeRows;
   struct RowRecords;
   template <typename Records, typename Policy>
-  bool ByTotals(Records& records, uint32_t threads, uint64_t limit, const DepthProgress& progress,
-                const Policy& policy) const;
+  bool ByTotals(Records& records, uint64_t limit, const DepthProgress& progress, const Policy& policy) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
   // The hit and expertise that the completions of a node can reach, and

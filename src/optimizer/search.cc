@@ -64,7 +64,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
   const uint64_t from = std::min(reached, total);
   const bool decided = exact.SearchByTotals(
-      best, options.threads, TotalsLimit(space, options.totals_limit, fits),
+      best, TotalsLimit(space, options.totals_limit, fits),
       [&options, total, from](size_t depths_done, size_t depths) {
         const CombinationIndex left = total - from;
         if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
@@ -404,8 +404,7 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
         }
       }
     }
-    decided = exact.SearchChangesByTotals(reached, reached_taken, threads,
-                                          totals_limit == 0 ? kTotalsLimit : totals_limit,
+    decided = exact.SearchChangesByTotals(reached, reached_taken, totals_limit == 0 ? kTotalsLimit : totals_limit,
                                           [](size_t, size_t) {});
     rows.push_back(reached);
     taken.push_back(reached_taken);

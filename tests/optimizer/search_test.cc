@@ -700,6 +700,40 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
                                  "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
 }
 
+// Whether the search by totals answers depends on the distinct totals a
+// depth holds, not on the workers of the run: with the least limit that
+// one thread answers with, eight answer too (workers with tables of their
+// own would count totals they share many times over, and give up).
+TEST(SearchTest, SearchByTotalsLimitIsTheSameOnAnyNumberOfThreads) {
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "pruned");
+    const SearchSpace space = TiedSetup(full).Prepare();
+    const auto answers = [&space](uint32_t threads, uint64_t limit) {
+      RecordingReporter reporter;
+      SearchOptions options;
+      options.threads = threads;
+      options.exact_budget = 1000;
+      options.totals_limit = limit;
+      // The pruned lists hand over to the kernel past the limit; its
+      // progress shows it: every combination counted a second time.
+      uint64_t passes = 0, last = 0;
+      options.progress = [&](uint64_t done, uint64_t) {
+        if (done < last) ++passes;
+        last = done;
+      };
+      return Search(space, options, reporter).has_value() && passes == 0;
+    };
+    uint64_t least = 1;
+    while (!answers(1, least)) least *= 2;
+    for (uint64_t step = least / 4; step > 0; step /= 2) {
+      if (answers(1, least - step)) least -= step;
+    }
+    ASSERT_GT(least, 1u);
+    EXPECT_FALSE(answers(1, least - 1));
+    EXPECT_TRUE(answers(8, least));
+  }
+}
+
 // The search by totals alone, from no record and from a dive, against
 // every index offered in order, on every shape.
 TEST(SearchTest, SearchByTotalsEqualsTheReferenceOnEveryIndex) {
@@ -708,25 +742,21 @@ TEST(SearchTest, SearchByTotalsEqualsTheReferenceOnEveryIndex) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
       const SearchSpace space = RandomSpace(seed, shape);
       const RunRecord reference = ReferenceSearch(space);
-      // Workers share each depth alike whatever the shape; a few seeds
-      // show it (threads are slow to start under wine).
-      for (const uint32_t threads : seed <= 10 ? std::vector<uint32_t>{1, 3} : std::vector<uint32_t>{1}) {
-        for (const bool dive : {false, true}) {
-          SCOPED_TRACE(std::to_string(threads) + (dive ? " threads, from a dive" : " threads, from no record"));
-          const ExactSearch exact(space, space.worn.ep);
-          BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
-          size_t depths_done = 0, depths = 0;
-          ASSERT_TRUE(exact.SearchByTotals(best, threads, kTotalsLimit, [&](size_t done, size_t of) {
-            EXPECT_EQ(done, depths_done + 1);
-            depths_done = done;
-            depths = of;
-          }));
-          EXPECT_EQ(depths_done, depths);
-          RunRecord run(space.worn);
-          run.Merge(best);
-          ASSERT_EQ(run.Record(), reference.Record());
-          ASSERT_EQ(run.IsWorn(), reference.IsWorn());
-        }
+      for (const bool dive : {false, true}) {
+        SCOPED_TRACE(dive ? "from a dive" : "from no record");
+        const ExactSearch exact(space, space.worn.ep);
+        BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
+        size_t depths_done = 0, depths = 0;
+        ASSERT_TRUE(exact.SearchByTotals(best, kTotalsLimit, [&](size_t done, size_t of) {
+          EXPECT_EQ(done, depths_done + 1);
+          depths_done = done;
+          depths = of;
+        }));
+        EXPECT_EQ(depths_done, depths);
+        RunRecord run(space.worn);
+        run.Merge(best);
+        ASSERT_EQ(run.Record(), reference.Record());
+        ASSERT_EQ(run.IsWorn(), reference.IsWorn());
       }
     }
   }
@@ -886,22 +916,19 @@ TEST(SearchTest, CountLimitedSearchGoesOnByTotalsPastItsBudget) {
 
 // The search by totals alone, from the records a worker starts from,
 // against the plain loop for every count of changes.
-void ExpectChangesByTotalsLikeTheReference(const SearchSpace& space, uint32_t max_changes, bool several = true) {
+void ExpectChangesByTotalsLikeTheReference(const SearchSpace& space, uint32_t max_changes) {
   const std::vector<RunRecord> reference = ReferenceChanges(space, max_changes);
-  for (const uint32_t threads : several ? std::vector<uint32_t>{1, 3} : std::vector<uint32_t>{1}) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
-    const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
-    BestRecord start = space.worn;
-    start.index = 0;
-    std::vector<BestRecord> rows(max_changes + 1, start);
-    std::vector<bool> taken(max_changes + 1, false);
-    ASSERT_TRUE(exact.SearchChangesByTotals(rows, taken, threads, kTotalsLimit, [](size_t, size_t) {}));
-    for (uint32_t k = 0; k <= max_changes; ++k) {
-      RunRecord run(space.worn);
-      if (taken[k]) run.Merge(rows[k]);
-      ASSERT_EQ(run.Record(), reference[k].Record()) << "k " << k;
-      ASSERT_EQ(run.IsWorn(), reference[k].IsWorn()) << "k " << k;
-    }
+  const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes});
+  BestRecord start = space.worn;
+  start.index = 0;
+  std::vector<BestRecord> rows(max_changes + 1, start);
+  std::vector<bool> taken(max_changes + 1, false);
+  ASSERT_TRUE(exact.SearchChangesByTotals(rows, taken, kTotalsLimit, [](size_t, size_t) {}));
+  for (uint32_t k = 0; k <= max_changes; ++k) {
+    RunRecord run(space.worn);
+    if (taken[k]) run.Merge(rows[k]);
+    ASSERT_EQ(run.Record(), reference[k].Record()) << "k " << k;
+    ASSERT_EQ(run.IsWorn(), reference[k].IsWorn()) << "k " << k;
   }
 }
 
@@ -910,7 +937,7 @@ TEST(SearchTest, SearchChangesByTotalsEqualsTheReferenceOnEveryIndex) {
     for (uint32_t seed = 1; seed <= 20; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
       const SearchSpace space = WithWornCodes(RandomSpace(seed, shape));
-      ExpectChangesByTotalsLikeTheReference(space, static_cast<uint32_t>(space.items.size()), seed <= 5);
+      ExpectChangesByTotalsLikeTheReference(space, static_cast<uint32_t>(space.items.size()));
     }
   }
 }
