@@ -54,37 +54,43 @@ struct ToolRun {
   std::string output;
 };
 
+// Runs `command` (a shell command line that runs the tool in `folder` with
+// its output into `folder`/.stdout) and reads what it wrote. Under wine, a
+// start of the tool can fail now and then while many wine processes start
+// at once (status 1, nothing written: the tool itself never ends with 1);
+// such a run is made again, at most twice, so that a suite does not fail
+// on the machine's account.
+inline ToolRun RunCommand(const std::filesystem::path& folder, const std::string& command) {
+  const std::filesystem::path output = folder / ".stdout";
+  ToolRun run;
+  for (int attempt = 0;; ++attempt) {
+    const int raw = std::system(command.c_str());
+    // A shell that handed its process on to the tool dies of the tool's signal.
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+    run.output = ToolText(ReadFile(output));
+    std::filesystem::remove(output);
+#if defined(REFORGE_TOOL_IS_WINDOWS)
+    if (run.status == 1 && run.output.empty() && attempt < 2) continue;
+#endif
+    return run;
+  }
+}
+
 // Runs the built tool in `folder` with no input at all, bounded in time so
 // that a hang fails the test instead of stopping the suite. `proxy`, when
 // given, is the proxy the tool's HTTP requests go through.
 inline ToolRun RunTool(const std::filesystem::path& folder, const std::string& proxy = "") {
-  const std::filesystem::path output = folder / ".stdout";
   const std::string environment = proxy.empty() ? "" : "env http_proxy='" + proxy + "' no_proxy= ";
-  const std::string command = "cd '" + folder.string() + "' && " + environment +
-                              "timeout 300 " REFORGE_TOOL_COMMAND " </dev/null >'" + output.string() + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  ToolRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.output = ToolText(ReadFile(output));
-  std::filesystem::remove(output);
-  return run;
+  return RunCommand(folder, "cd '" + folder.string() + "' && " + environment + "timeout 300 " REFORGE_TOOL_COMMAND
+                            " </dev/null >'" + (folder / ".stdout").string() + "' 2>&1");
 }
 
 // As RunTool, with `environment` (assignments as env(1) takes them) for the
 // tool and `arguments` (words for sh) on its command line.
 inline ToolRun RunToolWith(const std::filesystem::path& folder, const std::string& environment,
                            const std::string& arguments = "") {
-  const std::filesystem::path output = folder / ".stdout";
-  const std::string command = "cd '" + folder.string() + "' && env " + environment +
-                              " timeout 300 " REFORGE_TOOL_COMMAND " " + arguments + " </dev/null >'" +
-                              output.string() + "' 2>&1";
-  const int raw = std::system(command.c_str());
-  ToolRun run;
-  // A shell that handed its process on to the tool dies of the tool's signal.
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-  run.output = ToolText(ReadFile(output));
-  std::filesystem::remove(output);
-  return run;
+  return RunCommand(folder, "cd '" + folder.string() + "' && env " + environment + " timeout 300 " REFORGE_TOOL_COMMAND
+                            " " + arguments + " </dev/null >'" + (folder / ".stdout").string() + "' 2>&1");
 }
 
 #endif  // REFORGE_TESTS_E2E_RUN_TOOL_H_
