@@ -80,6 +80,14 @@ int SignificantBits(float w, int& exponent) {
   return count;
 }
 
+// Of a node's key (ExactSearch::Key) at a depth.
+template <typename Key>
+uint64_t HashOfKey(const Key& key, uint64_t depth) {
+  uint64_t hash = 0x9e3779b97f4a7c15u * (depth + 1);
+  for (const uint32_t bits : key.bits) hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
+  return hash ^ (hash >> 29);
+}
+
 int BitsOf(double bound) {
   int count = 0;
   for (double v = std::ceil(bound); v >= 1; v = std::floor(v / 2)) ++count;
@@ -146,6 +154,7 @@ ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget b
   if (_sums_exact) OrderItems();
   PrepareBounds();
   ComputeMargin(all);
+  _linear_by_ep = _margin == 0.0;
   MarkDominated();
   _root.hit_price = static_cast<uint16_t>(_hit_prices.size() / 2);
   _root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
@@ -624,6 +633,16 @@ struct Counts {
 
 }  // namespace
 
+ExactSearch::Key ExactSearch::KeyOf(const Node& node) const {
+  Key key{};
+  for (int s = 0; s < kStatCount; ++s) {
+    const bool linear = s != STAT_HIT && s != STAT_EXP;
+    if (_counts[s] && !(linear && _linear_by_ep)) std::memcpy(&key.bits[s], &node.totals[s], sizeof(float));
+  }
+  if (_linear_by_ep) std::memcpy(&key.bits[STAT_SPI], &node.linear, sizeof node.linear);
+  return key;
+}
+
 // What one call of SearchUnits works in: the frames of the descent and
 // their candidates, on the heap, and the memo of the totals the descent
 // has met, by depth.
@@ -636,10 +655,9 @@ class ExactSearch::Scratch {
     size_t first;
   };
 
-  // Whether a node at `depth` with these totals (only the stats that
-  // count) and at least `counts` has been met; if not, notes `counts` for
-  // them.
-  bool Superseded(size_t depth, const float* totals, const bool* counts_stat, const Counts& counts);
+  // Whether a node at `depth` with this key and at least `counts` has been
+  // met; if not, notes `counts` for it.
+  bool Superseded(size_t depth, const Key& key, const Counts& counts);
 
   std::vector<Candidate> candidates;
   std::vector<Frame> frames;
@@ -648,10 +666,11 @@ class ExactSearch::Scratch {
 
  private:
   struct Entry {
-    float totals[kStatCount];
+    Key key;
     uint32_t depth;  // 0: an empty slot; else depth + 1
     Counts counts;
   };
+  static uint64_t HashOf(const Entry& entry) { return HashOfKey(entry.key, entry.depth); }
   void Grow();
 
   std::vector<Entry> _slots;
@@ -661,8 +680,7 @@ class ExactSearch::Scratch {
   bool _off = false;
 };
 
-bool ExactSearch::Scratch::Superseded(size_t depth, const float* totals, const bool* counts_stat,
-                                      const Counts& counts) {
+bool ExactSearch::Scratch::Superseded(size_t depth, const Key& key, const Counts& counts) {
   if (_off) return false;
   // A memo that leaves out almost nothing costs more than it saves: judged
   // over each run of kMemoTrial lookups, it is given up after the first
@@ -671,24 +689,15 @@ bool ExactSearch::Scratch::Superseded(size_t depth, const float* totals, const b
     _off = _superseded * kMemoWorth < kMemoTrial;
     _superseded = 0;
   }
-  Entry key{};
-  uint64_t hash = 0x9e3779b97f4a7c15u * (depth + 1);
-  for (int s = 0; s < kStatCount; ++s) {
-    key.totals[s] = counts_stat[s] ? totals[s] : 0.0f;
-    uint32_t bits;
-    std::memcpy(&bits, &key.totals[s], sizeof bits);
-    hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
-  }
-  hash ^= hash >> 29;
-  key.depth = static_cast<uint32_t>(depth + 1);
-  key.counts = counts;
+  const Entry met{key, static_cast<uint32_t>(depth + 1), counts};
+  const uint64_t hash = HashOf(met);
   if (_slots.empty()) _slots.resize(1024);
   for (;;) {
     const size_t mask = _slots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       Entry& entry = _slots[slot];
       if (entry.depth == 0) break;
-      if (entry.depth == key.depth && std::memcmp(entry.totals, key.totals, sizeof key.totals) == 0) {
+      if (entry.depth == met.depth && std::memcmp(&entry.key, &met.key, sizeof met.key) == 0) {
         if (entry.counts.AtLeast(counts)) return ++_superseded, true;
         entry.counts = counts;
         return false;
@@ -699,7 +708,7 @@ bool ExactSearch::Scratch::Superseded(size_t depth, const float* totals, const b
     if (2 * (_used + 1) <= _slots.size()) {
       for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         if (_slots[slot].depth != 0) continue;
-        _slots[slot] = key;
+        _slots[slot] = met;
         ++_used;
         return false;
       }
@@ -715,14 +724,7 @@ void ExactSearch::Scratch::Grow() {
   const size_t mask = _slots.size() - 1;
   for (const Entry& entry : old) {
     if (entry.depth == 0) continue;
-    uint64_t hash = 0x9e3779b97f4a7c15u * entry.depth;
-    for (int s = 0; s < kStatCount; ++s) {
-      uint32_t bits;
-      std::memcpy(&bits, &entry.totals[s], sizeof bits);
-      hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
-    }
-    hash ^= hash >> 29;
-    size_t slot = hash & mask;
+    size_t slot = HashOf(entry) & mask;
     while (_slots[slot].depth != 0) slot = (slot + 1) & mask;
     _slots[slot] = entry;
   }
@@ -1025,7 +1027,7 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
     for (const Choice& choice : choices) {
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
-      if (!scratch.Superseded(depth + 1, leaf.totals, _counts, Counts{leaf.match, leaf.unreforged, leaf.index}) &&
+      if (!scratch.Superseded(depth + 1, KeyOf(leaf), Counts{leaf.match, leaf.unreforged, leaf.index}) &&
           keeper.Offer(leaf, depth + 1)) {
         ++scratch.offers;
       }
@@ -1080,7 +1082,7 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     child.exp_price = candidate.exp_price;
     // The records may have grown since the bound was first compared.
     if (keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
-    if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
+    if (scratch.Superseded(at + 1, KeyOf(child), Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
     if (at + 1 == _items.size()) {
@@ -1161,23 +1163,26 @@ void ExactSearch::SearchChangeUnits(uint64_t begin, uint64_t end, std::vector<Be
 
 namespace {
 
-// The nodes of one depth, one per distinct totals of the stats that
-// count, each the one with the best counts met with those totals.
+// The nodes of one depth, one per distinct key (ExactSearch::Key), each
+// the one with the best counts met with that key. `KeyOf` gives a node's.
+template <typename KeyOf>
 class Layer {
  public:
-  explicit Layer(const bool* counts) : _counts(counts) {}
+  explicit Layer(KeyOf key_of) : _key_of(key_of) {}
 
-  // Where `node` goes: its place among `nodes` if a node with its totals
-  // is kept there, else `nodes.size()` (where it is then to be added with
+  // Where `node` goes: its place among `nodes` if a node with its key is
+  // kept there, else `nodes.size()` (where it is then to be added with
   // Add).
   template <typename Node>
   size_t Find(const std::vector<Node>& nodes, const Node& node) {
     if (2 * (nodes.size() + 1) > _slots.size()) Grow(nodes);
     const size_t mask = _slots.size() - 1;
-    for (_slot = Hash(node.totals) & mask;; _slot = (_slot + 1) & mask) {
+    const auto key = _key_of(node);
+    for (_slot = HashOfKey(key, 0) & mask;; _slot = (_slot + 1) & mask) {
       const uint32_t held = _slots[_slot];
       if (held == 0) return nodes.size();
-      if (SameTotals(nodes[held - 1].totals, node.totals)) return held - 1;
+      const auto kept = _key_of(nodes[held - 1]);
+      if (std::memcmp(&kept, &key, sizeof key) == 0) return held - 1;
     }
   }
   // REQUIRES: the last Find returned `nodes.size()` and nothing was added
@@ -1191,34 +1196,18 @@ class Layer {
   void Clear() { std::fill(_slots.begin(), _slots.end(), 0u); }
 
  private:
-  uint64_t Hash(const float* totals) const {
-    uint64_t hash = 0x9e3779b97f4a7c15u;
-    for (int s = 0; s < kStatCount; ++s) {
-      if (!_counts[s]) continue;
-      uint32_t bits;
-      std::memcpy(&bits, &totals[s], sizeof bits);
-      hash = (hash ^ bits) * 0xff51afd7ed558ccdu;
-    }
-    return hash ^ (hash >> 29);
-  }
-  bool SameTotals(const float* a, const float* b) const {
-    for (int s = 0; s < kStatCount; ++s) {
-      if (_counts[s] && std::memcmp(&a[s], &b[s], sizeof(float)) != 0) return false;
-    }
-    return true;
-  }
   template <typename Node>
   void Grow(const std::vector<Node>& nodes) {
     _slots.assign(std::max<size_t>(1024, _slots.size() * 2), 0u);
     const size_t mask = _slots.size() - 1;
     for (size_t i = 0; i < nodes.size(); ++i) {
-      size_t slot = Hash(nodes[i].totals) & mask;
+      size_t slot = HashOfKey(_key_of(nodes[i]), 0) & mask;
       while (_slots[slot] != 0) slot = (slot + 1) & mask;
       _slots[slot] = static_cast<uint32_t>(i + 1);
     }
   }
 
-  const bool* _counts;
+  KeyOf _key_of;
   std::vector<uint32_t> _slots;  // a node's place in its vector + 1; 0: empty
   size_t _slot = 0;
 };
@@ -1228,21 +1217,20 @@ class Layer {
 namespace {
 
 // The nodes of one depth kept, with their bounds: of the nodes with the
-// same totals the one with the best counts (nodes with the same totals
-// have the same completions, so the counts decide between them; the
+// same key the one with the best counts (nodes with the same key have
+// completions of the same EP, so the counts decide between them; the
 // greater match count also means fewer changes).
-template <typename Node>
+template <typename Node, typename KeyOf>
 struct KeptNodes {
-  explicit KeptNodes(const bool* counts) : kept(counts) {}
+  explicit KeptNodes(KeyOf key_of) : kept(key_of) {}
 
-  // Whether a node with `node`'s totals and at least its counts is kept:
+  // Whether a node with `node`'s key and at least its counts is kept:
   // `node` is then of no use, bounded or not.
   bool Holds(const Node& node) {
     const size_t at = kept.Find(nodes, node);
     return at < nodes.size() && CountsOf(nodes[at]).AtLeast(CountsOf(node));
   }
-  // Keeps `node` with `bound` unless Holds(node); whether its totals are
-  // new.
+  // Keeps `node` with `bound` unless Holds(node); whether its key is new.
   bool Put(const Node& node, double bound) {
     const size_t at = kept.Find(nodes, node);
     if (at == nodes.size()) {
@@ -1259,7 +1247,7 @@ struct KeptNodes {
 
   std::vector<Node> nodes;
   std::vector<double> bounds;
-  Layer kept;
+  Layer<KeyOf> kept;
 
  private:
   static Counts CountsOf(const Node& node) { return Counts{node.match, node.unreforged, node.index}; }
@@ -1277,7 +1265,8 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   }
   std::vector<Node> layer = {Root()};
   std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
-  KeptNodes<Node> next(_counts);
+  const auto key_of = [this](const Node& node) { return KeyOf(node); };
+  KeptNodes<Node, decltype(key_of)> next(key_of);
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const bool last = depth + 1 == _items.size();
     for (size_t n = 0; n < layer.size(); ++n) {

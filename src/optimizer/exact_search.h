@@ -37,7 +37,11 @@
 // the rest. Two nodes at one depth with the same totals have the same
 // completions; the counts and the index add up item by item, so the one
 // with the greater (match, unreforged, index) wins with every completion
-// and the other is left out. Where every amount that counts is a whole
+// and the other is left out. Where every float step is exact (the margin
+// is 0), the float EP is the exact one, so nodes with the same hit,
+// expertise and EP of the other stats are alike in the same way however
+// those stats are split: ties between stats of equal weight then cost one
+// node. Where every amount that counts is a whole
 // number and no sum can pass 2^24, float sums are exact in any order and
 // the items are branched on by their spread; otherwise in equipment order,
 // so that a node's running totals are ScoreIndex's own. Items with a
@@ -226,6 +230,14 @@ class ExactSearch final : public SearchEngine {
   bool ByTotals(Records& records, uint64_t limit, const DepthProgress& progress, const Policy& policy) const;
   // The single-choice items alone.
   Node Root() const { return _root; }
+  // What tells nodes at one depth apart, as bits: the totals of the stats
+  // that count; where every float step is exact (a margin of 0), hit,
+  // expertise and the EP of the other stats, since there equal sums give
+  // every completion the same EP however the other stats are split.
+  struct Key {
+    uint32_t bits[kStatCount];
+  };
+  Key KeyOf(const Node& node) const;
   // The hit and expertise that the completions of a node can reach, and
   // the EP of each at the ends of that range and at the kinks inside it.
   struct Reach {
@@ -304,9 +316,11 @@ class ExactSearch final : public SearchEngine {
   Scorer _scorer;
   CapRooms _rooms;
   // [stat]: whether its total changes the EP; the others are left out of
-  // the memo's keys.
+  // the keys.
   bool _counts[kStatCount] = {};
   bool _sums_exact = true;
+  // Every float step exact: keys hold the linear stats' EP (see Key).
+  bool _linear_by_ep = false;
   Node _root{};
   // The prices on hit and on expertise that bounds are tried with, and for
   // each pair (hit price major) the most the items from a depth on can add

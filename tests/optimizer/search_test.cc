@@ -781,6 +781,24 @@ TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
   }
 }
 
+// Where every float step is exact (weights of a few binary digits, whole
+// amounts and caps), plans that split the same amounts differently between
+// stats of equal weight have the same EP: the search by totals keeps one
+// node for each hit, expertise and EP of the other stats, not one for each
+// split. (Here a node for each split takes 256 a depth.)
+TEST(SearchTest, WhereEveryFloatStepIsExactTiedSplitsShareANode) {
+  const SearchSpace space = RandomSpace(111, Shape{7, Amounts::kWhole, WeightKind::kTriples, true, false, true});
+  const ExactSearch exact(space, space.worn.ep);
+  ASSERT_EQ(exact.Margin(), 0.0);
+  BestRecord best = kEmptyBestRecord;
+  ASSERT_TRUE(exact.SearchByTotals(best, 16, [](size_t, size_t) {}));
+  RunRecord run(space.worn);
+  run.Merge(best);
+  const RunRecord reference = ReferenceSearch(space);
+  EXPECT_EQ(run.Record(), reference.Record());
+  EXPECT_EQ(run.IsWorn(), reference.IsWorn());
+}
+
 TEST(SearchTest, DecodesTheWinnerIntoThePlan) {
   // Crit is worth most. Item 1 wears mastery into crit.
   const SearchSpace space = SpaceOf(
