@@ -524,6 +524,11 @@ void SecondariesEqual(Weights& w) { w[WEIGHT_MAS] = w[WEIGHT_HAS] = w[WEIGHT_CRI
 // past the spell cap.
 void HitTiersEqual(Weights& w) { w[WEIGHT_SPELL_HIT] = w[WEIGHT_WHITE_HIT]; }
 
+void InEighthsSecondariesEqual(Weights& w) {
+  for (float& weight : w) weight = std::round(weight * 8) / 8;
+  w[WEIGHT_MAS] = w[WEIGHT_HAS] = w[WEIGHT_CRI] = 1.25f;
+}
+
 const std::vector<WeightCase>& EqualCases() {
   static const std::vector<WeightCase> cases = {
       {"every weight 1.3", [](Weights& w) { w.fill(1.3f); }},
@@ -534,6 +539,10 @@ const std::vector<WeightCase>& EqualCases() {
          SecondariesEqual(w);
          HitTiersEqual(w);
        }},
+      // The same ties where every float step of the EP is exact (whole
+      // amounts, caps and base ratings).
+      {"every weight 1.25", [](Weights& w) { w.fill(1.25f); }},
+      {"eighths, mas=has=cri", InEighthsSecondariesEqual},
   };
   return cases;
 }

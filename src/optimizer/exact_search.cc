@@ -88,6 +88,86 @@ uint64_t HashOfKey(const Key& key, uint64_t depth) {
   return hash ^ (hash >> 29);
 }
 
+// The highest linear EP met with each hit and expertise at each depth,
+// with the match count of the node that had it. A node whose linear EP
+// lies more than twice the margin below it is outdone: with every
+// completion the other has the higher float EP, the same hit and
+// expertise, and (where the match counts) no more changes.
+class LinearBest {
+ public:
+  // Slots past which nothing more is noted (0: no limit).
+  explicit LinearBest(size_t limit) : _limit(limit) {}
+
+  // Whether a node met at `depth` with these hit and expertise bits
+  // outdoes one with `linear` and `match` (`match` counts only where
+  // `match_counts`). If not, notes `linear` where it is the highest met.
+  bool Outdone(uint32_t depth, uint32_t hit, uint32_t exp, double linear, uint32_t match, double gap,
+               bool match_counts) {
+    if (_slots.empty()) _slots.resize(1024);
+    for (;;) {
+      Entry* const entry = Find(depth, hit, exp);
+      if (entry->depth != 0) {
+        if (entry->linear - linear > gap && (!match_counts || entry->match >= match)) return true;
+        if (linear > entry->linear) {
+          entry->linear = linear;
+          entry->match = match;
+        }
+        return false;
+      }
+      if (2 * (_used + 1) <= _slots.size()) {
+        *entry = Entry{depth + 1, hit, exp, match, linear};
+        ++_used;
+        return false;
+      }
+      if (_limit != 0 && _slots.size() >= _limit) return false;
+      Grow();
+    }
+  }
+  // Outdone, without noting anything.
+  bool Beaten(uint32_t depth, uint32_t hit, uint32_t exp, double linear, uint32_t match, double gap,
+              bool match_counts) {
+    if (_slots.empty()) return false;
+    const Entry* const entry = Find(depth, hit, exp);
+    return entry->depth != 0 && entry->linear - linear > gap && (!match_counts || entry->match >= match);
+  }
+  void Clear() {
+    std::fill(_slots.begin(), _slots.end(), Entry{});
+    _used = 0;
+  }
+
+ private:
+  struct Entry {
+    uint32_t depth;  // 0: an empty slot; else depth + 1
+    uint32_t hit, exp, match;
+    double linear;
+  };
+  static uint64_t Hash(uint32_t depth, uint32_t hit, uint32_t exp) {
+    uint64_t hash = 0x9e3779b97f4a7c15u * (depth + 1);
+    hash = (hash ^ hit) * 0xff51afd7ed558ccdu;
+    hash = (hash ^ exp) * 0xff51afd7ed558ccdu;
+    return hash ^ (hash >> 29);
+  }
+  // The slot of (depth, hit, exp), or the empty one where it would go.
+  Entry* Find(uint32_t depth, uint32_t hit, uint32_t exp) {
+    const size_t mask = _slots.size() - 1;
+    for (size_t slot = Hash(depth, hit, exp) & mask;; slot = (slot + 1) & mask) {
+      Entry& entry = _slots[slot];
+      if (entry.depth == 0 || (entry.depth == depth + 1 && entry.hit == hit && entry.exp == exp)) return &entry;
+    }
+  }
+  void Grow() {
+    std::vector<Entry> old(_slots.size() * 2);
+    old.swap(_slots);
+    for (const Entry& entry : old) {
+      if (entry.depth != 0) *Find(entry.depth - 1, entry.hit, entry.exp) = entry;
+    }
+  }
+
+  size_t _limit;
+  std::vector<Entry> _slots;
+  size_t _used = 0;
+};
+
 int BitsOf(double bound) {
   int count = 0;
   for (double v = std::ceil(bound); v >= 1; v = std::floor(v / 2)) ++count;
@@ -155,6 +235,7 @@ ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget b
   PrepareBounds();
   ComputeMargin(all);
   _linear_by_ep = _margin == 0.0;
+  _outdoing = _sums_exact && std::isfinite(_margin);
   MarkDominated();
   _root.hit_price = static_cast<uint16_t>(_hit_prices.size() / 2);
   _root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
@@ -643,6 +724,14 @@ ExactSearch::Key ExactSearch::KeyOf(const Node& node) const {
   return key;
 }
 
+template <typename Table>
+bool ExactSearch::OutdoneIn(Table& met, size_t depth, const Node& node, bool changes_count) const {
+  if (!_outdoing) return false;
+  const Key key = KeyOf(node);
+  return met.Outdone(static_cast<uint32_t>(depth), key.bits[STAT_HIT], key.bits[STAT_EXP], node.linear, node.match,
+                     2 * _margin, changes_count);
+}
+
 // What one call of SearchUnits works in: the frames of the descent and
 // their candidates, on the heap, and the memo of the totals the descent
 // has met, by depth.
@@ -661,6 +750,8 @@ class ExactSearch::Scratch {
 
   std::vector<Candidate> candidates;
   std::vector<Frame> frames;
+  // The nodes met, for OutdoneBefore; kept as the memo is.
+  LinearBest linear_best{kMemoLimit};
   // Bounds computed and leaves offered since the last Account.
   uint64_t bounds = 0, offers = 0;
 
@@ -982,6 +1073,7 @@ class ExactSearch::RecordKeeper {
   RecordKeeper(const ExactSearch& search, BestRecord& best) : _search(search), _best(best) {}
   // The bound where bounds cannot be trusted: no order by them.
   static constexpr double kUntrusted = 0.0;
+  static constexpr bool kChangesCount = false;
   // Every child is bounded.
   bool Within(const Node&, size_t) const { return true; }
   // 0 where a subtree may replace the record, kNoRow where not.
@@ -1002,6 +1094,7 @@ class ExactSearch::RowKeeper {
   RowKeeper(const ExactSearch& search, std::vector<BestRecord>& rows, std::vector<bool>& taken)
       : _search(search), _rows(rows), _taken(taken) {}
   static constexpr double kUntrusted = std::numeric_limits<double>::infinity();
+  static constexpr bool kChangesCount = true;
   // A child past the limit is left out before it is bounded, which costs
   // more.
   bool Within(const Node& node, size_t depth) const {
@@ -1027,6 +1120,7 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
     for (const Choice& choice : choices) {
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
+      if (OutdoneIn(scratch.linear_best, depth + 1, leaf, Keeper::kChangesCount)) continue;
       if (!scratch.Superseded(depth + 1, KeyOf(leaf), Counts{leaf.match, leaf.unreforged, leaf.index}) &&
           keeper.Offer(leaf, depth + 1)) {
         ++scratch.offers;
@@ -1082,6 +1176,7 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     child.exp_price = candidate.exp_price;
     // The records may have grown since the bound was first compared.
     if (keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
+    if (OutdoneIn(scratch.linear_best, at + 1, child, Keeper::kChangesCount)) continue;
     if (scratch.Superseded(at + 1, KeyOf(child), Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
@@ -1245,6 +1340,21 @@ struct KeptNodes {
     return false;
   }
 
+  // Leaves out the nodes `drop` holds true of (with their bounds).
+  // Invalidates what `kept` holds.
+  template <typename Drop>
+  void RemoveIf(const Drop& drop) {
+    size_t to = 0;
+    for (size_t from = 0; from < nodes.size(); ++from) {
+      if (drop(nodes[from])) continue;
+      nodes[to] = nodes[from];
+      bounds[to] = bounds[from];
+      ++to;
+    }
+    nodes.resize(to);
+    bounds.resize(to);
+  }
+
   std::vector<Node> nodes;
   std::vector<double> bounds;
   Layer<KeyOf> kept;
@@ -1267,6 +1377,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
   const auto key_of = [this](const Node& node) { return KeyOf(node); };
   KeptNodes<Node, decltype(key_of)> next(key_of);
+  LinearBest met(0);
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const bool last = depth + 1 == _items.size();
     for (size_t n = 0; n < layer.size(); ++n) {
@@ -1275,6 +1386,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
       for (const Choice& choice : _items[depth].choices) {
         if (choice.dominated) continue;
         Node child = Child(layer[n], depth, choice);
+        if (OutdoneIn(met, depth + 1, child, Policy::kChangesCount)) continue;
         if (last) {
           policy.Offer(records, child, depth + 1);
           continue;
@@ -1290,6 +1402,15 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
       progress(depth + 1, _items.size());
       break;
     }
+    // Nodes kept before one that outdoes them came.
+    if (_outdoing) {
+      next.RemoveIf([&](const Node& node) {
+        const Key key = KeyOf(node);
+        return met.Beaten(static_cast<uint32_t>(depth + 1), key.bits[STAT_HIT], key.bits[STAT_EXP], node.linear,
+                          node.match, 2 * _margin, Policy::kChangesCount);
+      });
+    }
+    met.Clear();
     // The parents are done with: no more than two depths' nodes are held
     // at once.
     std::vector<Node>().swap(layer);
@@ -1308,6 +1429,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
 struct ExactSearch::OneRecord {
   const ExactSearch& search;
   static constexpr double untrusted_bound = 0.0;
+  static constexpr bool kChangesCount = false;
 
   bool MayGo(const BestRecord& best, double bound, const Node& node, size_t depth) const {
     return search.MayReplace(bound, node, depth, best);
@@ -1334,6 +1456,7 @@ struct ExactSearch::ChangeRows {
 struct ExactSearch::RowRecords {
   const ExactSearch& search;
   static constexpr double untrusted_bound = std::numeric_limits<double>::infinity();
+  static constexpr bool kChangesCount = true;
 
   bool MayGo(const ChangeRows& of, double bound, const Node& node, size_t depth) const {
     return search.MayImproveRows(bound, node, depth, of.rows, 0) != kNoRow;

@@ -41,7 +41,10 @@
 // is 0), the float EP is the exact one, so nodes with the same hit,
 // expertise and EP of the other stats are alike in the same way however
 // those stats are split: ties between stats of equal weight then cost one
-// node. Where every amount that counts is a whole
+// node. And where totals are exact, a node whose linear EP lies more
+// than twice the margin below that of another node of its depth with the
+// same hit and expertise is left out: with every completion the other
+// has the higher float EP. Where every amount that counts is a whole
 // number and no sum can pass 2^24, float sums are exact in any order and
 // the items are branched on by their spread; otherwise in equipment order,
 // so that a node's running totals are ScoreIndex's own. Items with a
@@ -238,6 +241,11 @@ class ExactSearch final : public SearchEngine {
     uint32_t bits[kStatCount];
   };
   Key KeyOf(const Node& node) const;
+  // Whether `met` (a LinearBest) holds a node at `depth` that outdoes
+  // `node`; if not, notes it there. Where the changes count (the rows of a
+  // count-limited search), only a node with as many matches outdoes.
+  template <typename Table>
+  bool OutdoneIn(Table& met, size_t depth, const Node& node, bool changes_count) const;
   // The hit and expertise that the completions of a node can reach, and
   // the EP of each at the ends of that range and at the kinks inside it.
   struct Reach {
@@ -321,6 +329,10 @@ class ExactSearch final : public SearchEngine {
   bool _sums_exact = true;
   // Every float step exact: keys hold the linear stats' EP (see Key).
   bool _linear_by_ep = false;
+  // Whole totals within 2^24 and a finite margin: a node whose linear EP
+  // lies more than twice the margin below another's with the same hit and
+  // expertise at its depth is left out (see LinearBest).
+  bool _outdoing = false;
   Node _root{};
   // The prices on hit and on expertise that bounds are tried with, and for
   // each pair (hit price major) the most the items from a depth on can add

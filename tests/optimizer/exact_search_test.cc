@@ -121,4 +121,27 @@ TEST(ExactSearchTest, ChoiceIsDominatedOnlyByMoreThanTwiceTheMargin) {
   EXPECT_EQ(ReferenceSearch(space).Record(), unreforged);
 }
 
+// The same holds between two nodes of one depth with the same hit and
+// expertise: the one whose linear EP is lower by less than twice the margin
+// can still tie the other's float EP with every completion, and win on its
+// counts. Here the spirit item's reforge (0.95 more in exact arithmetic) is
+// met first, its subtree searched, and then the unreforged node; a dodge
+// item after it, whose reforge changes no EP, makes both of them nodes
+// rather than leaves.
+TEST(ExactSearchTest, NodeIsOutdoneOnlyByMoreThanTwiceTheMargin) {
+  const SearchSpace space = SpaceOf({MakeItem({{STAT_MAS, 4302014}}),
+                                     MakeItem({{STAT_SPI, 4}}, Reforge{STAT_SPI, STAT_DOD}),
+                                     MakeItem({{STAT_DOD, 4}})},
+                                    {{0}, {0, ReforgeCode(0, 3)}, {0, ReforgeCode(0, 7)}},  // dodge -> parry
+                                    ParamsOf(WeightsOf({{WEIGHT_SPI, 1.0f}, {WEIGHT_MAS, 1.95f}})));
+  const ExactSearch exact(space, space.worn.ep);
+  ASSERT_GT(exact.Margin(), 0.0);
+  const RunRecord reference = ReferenceSearch(space);
+  EXPECT_EQ(reference.Record().index, 0u);  // nothing reforged
+  ExpectTheReferenceRecord(space);
+  BestRecord best = kEmptyBestRecord;
+  ASSERT_TRUE(exact.SearchByTotals(best, kTotalsLimit, [](size_t, size_t) {}));
+  EXPECT_EQ(best, reference.Record());
+}
+
 }  // namespace

@@ -799,6 +799,21 @@ TEST(SearchTest, WhereEveryFloatStepIsExactTiedSplitsShareANode) {
   EXPECT_EQ(run.IsWorn(), reference.IsWorn());
 }
 
+// Of the nodes of a depth with the same hit and expertise, those whose
+// linear EP lies more than twice the margin below another's lose with
+// every completion and are left out: here a node for each distinct totals
+// takes 16 a depth; without those, 8 do.
+TEST(SearchTest, SearchByTotalsLeavesOutNodesOutdoneAtTheirHitAndExpertise) {
+  const SearchSpace space = RandomSpace(107, Shape{7, Amounts::kWhole, WeightKind::kPool, true});
+  const ExactSearch exact(space, space.worn.ep);
+  ASSERT_GT(exact.Margin(), 0.0);
+  BestRecord best = kEmptyBestRecord;
+  ASSERT_TRUE(exact.SearchByTotals(best, 8, [](size_t, size_t) {}));
+  RunRecord run(space.worn);
+  run.Merge(best);
+  EXPECT_EQ(run.Record(), ReferenceSearch(space).Record());
+}
+
 TEST(SearchTest, DecodesTheWinnerIntoThePlan) {
   // Crit is worth most. Item 1 wears mastery into crit.
   const SearchSpace space = SpaceOf(
