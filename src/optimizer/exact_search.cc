@@ -95,19 +95,27 @@ uint64_t HashOfKey(const Key& key, uint64_t depth) {
 // expertise, and (where the match counts) no more changes.
 class LinearBest {
  public:
-  // Slots past which nothing more is noted (0: no limit).
-  explicit LinearBest(size_t limit) : _limit(limit) {}
+  // Slots past which nothing more is noted (0: no limit). `on_trial`:
+  // given up where it leaves out next to nothing, as the memo is.
+  LinearBest(size_t limit, bool on_trial) : _limit(limit), _on_trial(on_trial) {}
 
   // Whether a node met at `depth` with these hit and expertise bits
   // outdoes one with `linear` and `match` (`match` counts only where
   // `match_counts`). If not, notes `linear` where it is the highest met.
   bool Outdone(uint32_t depth, uint32_t hit, uint32_t exp, double linear, uint32_t match, double gap,
                bool match_counts) {
+    if (_off) return false;
+    // Where weights tie plans exactly nothing is outdone, and the lookups
+    // only cost.
+    if (_on_trial && ++_lookups % kMemoTrial == 0) {
+      _off = _outdone * kMemoWorth < kMemoTrial;
+      _outdone = 0;
+    }
     if (_slots.empty()) _slots.resize(1024);
     for (;;) {
       Entry* const entry = Find(depth, hit, exp);
       if (entry->depth != 0) {
-        if (entry->linear - linear > gap && (!match_counts || entry->match >= match)) return true;
+        if (entry->linear - linear > gap && (!match_counts || entry->match >= match)) return ++_outdone, true;
         if (linear > entry->linear) {
           entry->linear = linear;
           entry->match = match;
@@ -126,7 +134,7 @@ class LinearBest {
   // Outdone, without noting anything.
   bool Beaten(uint32_t depth, uint32_t hit, uint32_t exp, double linear, uint32_t match, double gap,
               bool match_counts) {
-    if (_slots.empty()) return false;
+    if (_off || _slots.empty()) return false;
     const Entry* const entry = Find(depth, hit, exp);
     return entry->depth != 0 && entry->linear - linear > gap && (!match_counts || entry->match >= match);
   }
@@ -164,8 +172,12 @@ class LinearBest {
   }
 
   size_t _limit;
+  bool _on_trial;
   std::vector<Entry> _slots;
   size_t _used = 0;
+  uint64_t _lookups = 0;
+  uint64_t _outdone = 0;  // in the current run of lookups
+  bool _off = false;
 };
 
 int BitsOf(double bound) {
@@ -751,7 +763,7 @@ class ExactSearch::Scratch {
   std::vector<Candidate> candidates;
   std::vector<Frame> frames;
   // The nodes met, for OutdoneBefore; kept as the memo is.
-  LinearBest linear_best{kMemoLimit};
+  LinearBest linear_best{kMemoLimit, true};
   // Bounds computed and leaves offered since the last Account.
   uint64_t bounds = 0, offers = 0;
 
@@ -1377,7 +1389,9 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
   const auto key_of = [this](const Node& node) { return KeyOf(node); };
   KeptNodes<Node, decltype(key_of)> next(key_of);
-  LinearBest met(0);
+  // Kept on: here it is what keeps a depth within the limit where near
+  // ties abound.
+  LinearBest met(0, false);
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const bool last = depth + 1 == _items.size();
     for (size_t n = 0; n < layer.size(); ++n) {
