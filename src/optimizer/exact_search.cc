@@ -636,6 +636,8 @@ class ExactSearch::Scratch {
     size_t depth;
     size_t next, end;  // its candidates still to take, in `candidates`
     size_t first;
+    // The keeper's Version when the candidates were admitted.
+    uint64_t version;
   };
 
   // Whether a node at `depth` with these totals (only the stats that
@@ -1002,6 +1004,10 @@ class ExactSearch::RecordKeeper {
     return _search.MayReplace(bound, node, depth, _best) ? 0 : kNoRow;
   }
   bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
+  // The record, and the EP other workers have seen, may have moved at any
+  // time: every admission is made again.
+  uint64_t Version() const { return 0; }
+  bool MovedSince(uint64_t) const { return true; }
 
  private:
   const ExactSearch& _search;
@@ -1023,12 +1029,24 @@ class ExactSearch::RowKeeper {
   uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t from) const {
     return _search.MayImproveRows(bound, node, depth, _rows, from);
   }
-  bool Offer(const Node& leaf, size_t depth) const { return _search.OfferRows(leaf, depth, _rows, _taken); }
+  bool Offer(const Node& leaf, size_t depth) const {
+    const bool took = _search.OfferRows(leaf, depth, _rows, _taken);
+    _version += took ? 1 : 0;
+    return took;
+  }
+  // Admit depends on the node and the rows alone, which only Offer
+  // changes: until it takes a record, an admission made stands, and
+  // making it again (a descent over the prices for every count) is the
+  // greater part of the work where the starts are the rows already.
+  uint64_t Version() const { return _version; }
+  bool MovedSince(uint64_t version) const { return version != _version; }
 
  private:
   const ExactSearch& _search;
   std::vector<BestRecord>& _rows;
   std::vector<bool>& _taken;
+  // Records taken: the rows' version.
+  mutable uint64_t _version = 0;
 };
 
 template <typename Keeper>
@@ -1065,7 +1083,7 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
                                            choices[c].digit, child.hit_price, child.exp_price, first_row});
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
-  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
+  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first, keeper.Version()});
 }
 
 template <typename Keeper>
@@ -1090,11 +1108,12 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     }
     const Candidate candidate = scratch.candidates[frame.next++];
     const size_t at = frame.depth;
+    const bool moved = keeper.MovedSince(frame.version);
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
     // The records may have grown since the bound was first compared.
-    if (keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
+    if (moved && keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
     if (scratch.Superseded(at + 1, child.totals, _counts, Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
@@ -1117,12 +1136,14 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
   // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  // [depth]: the prefix's node there, its bound and the row the keeper
-  // last admitted it from; [1 .. valid] belong to digits[0 .. valid).
+  // [depth]: the prefix's node there, its bound, the row the keeper last
+  // admitted it from and the keeper's Version then; [1 .. valid] belong
+  // to digits[0 .. valid).
   struct Step {
     Node node;
     double bound;
     uint32_t first_row;
+    std::optional<uint64_t> version;
   };
   std::vector<Step> path(_unit_depth + 1);
   std::vector<uint64_t> digits(_unit_depth, 0);
@@ -1144,10 +1165,14 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
                      : std::isinf(_margin)              ? Keeper::kUntrusted
                                                         : Bound(step.node, depth + 1);
         step.first_row = 0;
+        step.version.reset();
         valid = depth + 1;
       }
       Step& step = path[depth + 1];
-      if (!choice.dominated) step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+      if (!choice.dominated && (!step.version || keeper.MovedSince(*step.version))) {
+        step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+        step.version = keeper.Version();
+      }
       if (choice.dominated || step.first_row == kNoRow) {
         pruned = true;
         break;
