@@ -636,8 +636,6 @@ class ExactSearch::Scratch {
     size_t depth;
     size_t next, end;  // its candidates still to take, in `candidates`
     size_t first;
-    // The keeper's Version when the candidates were admitted.
-    uint64_t version;
   };
 
   // Whether a node at `depth` with these totals (only the stats that
@@ -649,6 +647,10 @@ class ExactSearch::Scratch {
   std::vector<Frame> frames;
   // Bounds computed and leaves offered since the last Account.
   uint64_t bounds = 0, offers = 0;
+  // [frame]: the keeper's Version when its candidates were admitted, for
+  // the keepers whose admissions stand (kept apart: a larger frame made
+  // the plan's search slower).
+  std::vector<uint64_t> versions;
 
  private:
   struct Entry {
@@ -1006,6 +1008,7 @@ class ExactSearch::RecordKeeper {
   bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
   // The record, and the EP other workers have seen, may have moved at any
   // time: every admission is made again.
+  static constexpr bool kAdmissionsStand = false;
   uint64_t Version() const { return 0; }
   bool MovedSince(uint64_t) const { return true; }
 
@@ -1038,6 +1041,7 @@ class ExactSearch::RowKeeper {
   // changes: until it takes a record, an admission made stands, and
   // making it again (a descent over the prices for every count) is the
   // greater part of the work where the starts are the rows already.
+  static constexpr bool kAdmissionsStand = true;
   uint64_t Version() const { return _version; }
   bool MovedSince(uint64_t version) const { return version != _version; }
 
@@ -1083,7 +1087,8 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
                                            choices[c].digit, child.hit_price, child.exp_price, first_row});
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
-  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first, keeper.Version()});
+  scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
+  if constexpr (Keeper::kAdmissionsStand) scratch.versions.push_back(keeper.Version());
 }
 
 template <typename Keeper>
@@ -1098,17 +1103,20 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     if (_gave_up.load(std::memory_order_relaxed)) {
       scratch.candidates.resize(scratch.frames[base].first);
       scratch.frames.resize(base);
+      if constexpr (Keeper::kAdmissionsStand) scratch.versions.resize(base);
       return;
     }
     Scratch::Frame& frame = scratch.frames.back();
     if (frame.next == frame.end) {
       scratch.candidates.resize(frame.first);
       scratch.frames.pop_back();
+      if constexpr (Keeper::kAdmissionsStand) scratch.versions.pop_back();
       continue;
     }
     const Candidate candidate = scratch.candidates[frame.next++];
     const size_t at = frame.depth;
-    const bool moved = keeper.MovedSince(frame.version);
+    bool moved = true;
+    if constexpr (Keeper::kAdmissionsStand) moved = keeper.MovedSince(scratch.versions.back());
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
@@ -1169,9 +1177,13 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
         valid = depth + 1;
       }
       Step& step = path[depth + 1];
-      if (!choice.dominated && (!step.version || keeper.MovedSince(*step.version))) {
+      if constexpr (Keeper::kAdmissionsStand) {
+        if (!choice.dominated && (!step.version || keeper.MovedSince(*step.version))) {
+          step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+          step.version = keeper.Version();
+        }
+      } else if (!choice.dominated) {
         step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
-        step.version = keeper.Version();
       }
       if (choice.dominated || step.first_row == kNoRow) {
         pruned = true;
