@@ -128,13 +128,15 @@ namespace {
 
 // One worker of SearchChanges: blocks of units until none is left.
 // No progress is shown, so the blocks need only spread the units over the
-// workers, some 64 each: every block costs a scratch taken and given back
-// and the unit prefix set up again, which on a space the bounds cut at
-// once cost more than the search.
+// workers, some 64 each, and a lone worker takes every unit at once:
+// every block costs a scratch taken and given back and the unit prefix
+// bounded and compared with the rows again from the root, which on a
+// space the bounds cut at once cost more than the search.
 void SearchChangeBlocks(const ExactSearch& exact, uint32_t workers, std::atomic<uint64_t>& next,
                         std::vector<BestRecord>& rows, std::vector<bool>& taken) {
   const uint64_t units = exact.UnitCount();
-  const uint64_t block = std::clamp<uint64_t>(units / (64 * uint64_t{std::max<uint32_t>(workers, 1)}), 1, 1u << 16);
+  const uint64_t block =
+      workers <= 1 ? units : std::clamp<uint64_t>(units / (64 * uint64_t{workers}), 1, 1u << 16);
   for (;;) {
     const uint64_t begin = next.fetch_add(block);
     if (begin >= units) return;
