@@ -255,7 +255,9 @@ class ExactSearch final : public SearchEngine {
   // the plan's search, or the rows of the count-limited search. Each
   // tells whether a child is worth bounding (Within), from which row on a
   // subtree may still replace a record (Admit, kNoRow where none; the
-  // one record is row 0), and takes the leaves (Offer).
+  // one record is row 0), and takes the leaves (Offer); where
+  // kAdmissionsStand, an admission holds while Version stays as it was
+  // (MovedSince tells).
   class RecordKeeper;
   class RowKeeper;
   // Decides every completion of `node`, whose items before `depth` are
