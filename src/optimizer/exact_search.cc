@@ -647,10 +647,6 @@ class ExactSearch::Scratch {
   std::vector<Frame> frames;
   // Bounds computed and leaves offered since the last Account.
   uint64_t bounds = 0, offers = 0;
-  // [frame]: the keeper's Version when its candidates were admitted, for
-  // the keepers whose admissions stand (kept apart: a larger frame made
-  // the plan's search slower).
-  std::vector<uint64_t> versions;
 
  private:
   struct Entry {
@@ -1044,6 +1040,9 @@ class ExactSearch::RowKeeper {
   static constexpr bool kAdmissionsStand = true;
   uint64_t Version() const { return _version; }
   bool MovedSince(uint64_t version) const { return version != _version; }
+  // The Version at which the candidates of each open frame of the descent
+  // were admitted, pushed and popped with the frames.
+  std::vector<uint64_t>& FrameVersions() const { return _frame_versions; }
 
  private:
   const ExactSearch& _search;
@@ -1051,6 +1050,9 @@ class ExactSearch::RowKeeper {
   std::vector<bool>& _taken;
   // Records taken: the rows' version.
   mutable uint64_t _version = 0;
+  // Kept here, not in the frames: a larger frame made the plan's search
+  // slower.
+  mutable std::vector<uint64_t> _frame_versions;
 };
 
 template <typename Keeper>
@@ -1088,7 +1090,7 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
-  if constexpr (Keeper::kAdmissionsStand) scratch.versions.push_back(keeper.Version());
+  if constexpr (Keeper::kAdmissionsStand) keeper.FrameVersions().push_back(keeper.Version());
 }
 
 template <typename Keeper>
@@ -1103,20 +1105,20 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     if (_gave_up.load(std::memory_order_relaxed)) {
       scratch.candidates.resize(scratch.frames[base].first);
       scratch.frames.resize(base);
-      if constexpr (Keeper::kAdmissionsStand) scratch.versions.resize(base);
+      if constexpr (Keeper::kAdmissionsStand) keeper.FrameVersions().resize(base);
       return;
     }
     Scratch::Frame& frame = scratch.frames.back();
     if (frame.next == frame.end) {
       scratch.candidates.resize(frame.first);
       scratch.frames.pop_back();
-      if constexpr (Keeper::kAdmissionsStand) scratch.versions.pop_back();
+      if constexpr (Keeper::kAdmissionsStand) keeper.FrameVersions().pop_back();
       continue;
     }
     const Candidate candidate = scratch.candidates[frame.next++];
     const size_t at = frame.depth;
     bool moved = true;
-    if constexpr (Keeper::kAdmissionsStand) moved = keeper.MovedSince(scratch.versions.back());
+    if constexpr (Keeper::kAdmissionsStand) moved = keeper.MovedSince(keeper.FrameVersions().back());
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
