@@ -1146,16 +1146,18 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
   // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  // [depth]: the prefix's node there, its bound, the row the keeper last
-  // admitted it from and the keeper's Version then; [1 .. valid] belong
-  // to digits[0 .. valid).
+  // [depth]: the prefix's node there, its bound and the row the keeper
+  // last admitted it from; [1 .. valid] belong to digits[0 .. valid).
   struct Step {
     Node node;
     double bound;
     uint32_t first_row;
-    std::optional<uint64_t> version;
   };
   std::vector<Step> path(_unit_depth + 1);
+  // [depth]: the keeper's Version at that admission, where admissions
+  // stand (apart from the steps: a larger step made the plan's search
+  // slower).
+  std::vector<std::optional<uint64_t>> admitted_at(Keeper::kAdmissionsStand ? _unit_depth + 1 : 0);
   std::vector<uint64_t> digits(_unit_depth, 0);
   size_t valid = 0;
   path[0].node = Root();
@@ -1175,14 +1177,15 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
                      : std::isinf(_margin)              ? Keeper::kUntrusted
                                                         : Bound(step.node, depth + 1);
         step.first_row = 0;
-        step.version.reset();
+        if constexpr (Keeper::kAdmissionsStand) admitted_at[depth + 1].reset();
         valid = depth + 1;
       }
       Step& step = path[depth + 1];
       if constexpr (Keeper::kAdmissionsStand) {
-        if (!choice.dominated && (!step.version || keeper.MovedSince(*step.version))) {
+        std::optional<uint64_t>& version = admitted_at[depth + 1];
+        if (!choice.dominated && (!version || keeper.MovedSince(*version))) {
           step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
-          step.version = keeper.Version();
+          version = keeper.Version();
         }
       } else if (!choice.dominated) {
         step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
