@@ -583,7 +583,8 @@ ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, do
   return reach;
 }
 
-double ExactSearch::Descent(const Reach& reach, const Node& node, const double* suffix, size_t stride, size_t& h,
+template <typename SuffixAt>
+double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt& suffix, size_t& h,
                             size_t& x) const {
   const auto hit_term = [&](size_t at) {
     const double price = _hit_prices[at];
@@ -599,19 +600,19 @@ double ExactSearch::Descent(const Reach& reach, const Node& node, const double* 
   };
   const size_t exp_count = _exp_prices.size();
   double term_h = hit_term(h), term_x = exp_term(x);
-  double bound = suffix[(h * exp_count + x) * stride] + term_h + term_x;
+  double bound = suffix(h * exp_count + x) + term_h + term_x;
   for (bool moved = true; moved;) {
     moved = false;
     for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
       if (next >= _hit_prices.size()) continue;
       const double term = hit_term(next);
-      const double value = suffix[(next * exp_count + x) * stride] + term + term_x;
+      const double value = suffix(next * exp_count + x) + term + term_x;
       if (value < bound) bound = value, h = next, term_h = term, moved = true;
     }
     for (const size_t next : {x - 1, x + 1}) {
       if (next >= exp_count) continue;
       const double term = exp_term(next);
-      const double value = suffix[(h * exp_count + next) * stride] + term_h + term;
+      const double value = suffix(h * exp_count + next) + term_h + term;
       if (value < bound) bound = value, x = next, term_x = term, moved = true;
     }
   }
@@ -627,8 +628,9 @@ double ExactSearch::Descent(const Reach& reach, const Node& node, const double* 
 // from the parent's prices along each axis finds it in a few steps.
 double ExactSearch::Bound(Node& node, size_t depth) const {
   size_t h = node.hit_price, x = node.exp_price;
-  const double bound =
-      Descent(ReachOf(node, depth), node, &_suffix_best[depth * _hit_prices.size() * _exp_prices.size()], 1, h, x);
+  const double* const suffix = &_suffix_best[depth * _hit_prices.size() * _exp_prices.size()];
+  const double bound = Descent(
+      ReachOf(node, depth), node, [suffix](size_t pair) { return suffix[pair]; }, h, x);
   node.hit_price = static_cast<uint16_t>(h);
   node.exp_price = static_cast<uint16_t>(x);
   return node.linear + bound;
@@ -899,63 +901,70 @@ ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudg
 void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   const size_t n = _items.size();
   _root_changes = static_cast<uint32_t>(space.options.size() - n) - _root.match;
-  const size_t exp_count = _exp_prices.size();
-  const size_t pairs = _hit_prices.size() * exp_count;
+  const size_t pairs = _hit_prices.size() * _exp_prices.size();
   // A subtree is bounded for no more changes than the limit allows, and
   // for fewer than its items (all of them changed is the full bound).
   _limited_width.assign(n + 1, 0);
   _limited_offset.assign(n + 1, 0);
-  size_t size = 0;
+  _limited_size = 0;
   for (size_t depth = 0; depth <= n; ++depth) {
     _limited_width[depth] = std::min<size_t>(_max_changes + 1, n - depth);
-    _limited_offset[depth] = size;
-    size += pairs * _limited_width[depth];
+    _limited_offset[depth] = _limited_size;
+    _limited_size += _limited_width[depth];
   }
-  _suffix_limited.resize(size);
-  // The worn choice of each item; none where its list lacks it.
-  std::vector<const Choice*> worn(n, nullptr);
+  // Left unwritten: only the pairs the bounds price at are filled.
+  _suffix_limited.reset(new double[pairs * _limited_size]);
+  _limited_ready = std::make_unique<std::atomic<bool>[]>(pairs);
+  _worn_choice.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
     for (const Choice& c : _items[i].choices) {
-      if (c.item.matches_worn) worn[i] = &c;
+      if (c.item.matches_worn) _worn_choice[i] = &c;
     }
   }
-  PrepareChangeRanges(worn);
-  // Per pair, from the last item to the first: the gains over the worn
-  // choice of the items from depth on, largest first, each item's put in
-  // its place as the depth drops; the items without a worn choice change
-  // whatever is chosen: their most and one change each.
-  std::vector<double> gains(pairs * n);
-  std::vector<size_t> gain_count(pairs, 0), forced(pairs, 0);
-  std::vector<double> base(pairs, 0.0);
+  PrepareChangeRanges(_worn_choice);
+}
+
+// From the last item to the first: the gains over the worn choice of the
+// items from depth on, largest first, each item's put in its place as the
+// depth drops; the items without a worn choice change whatever is chosen:
+// their most and one change each.
+const double* ExactSearch::FillLimitedSums(size_t pair) const {
+  double* const limited = &_suffix_limited[pair * _limited_size];
+  const std::lock_guard<std::mutex> hold(_limited_lock);
+  if (_limited_ready[pair].load(std::memory_order_relaxed)) return limited;
+  const size_t n = _items.size();
+  const size_t exp_count = _exp_prices.size();
+  const size_t pairs = _hit_prices.size() * exp_count;
+  std::vector<double> sorted(n);
+  size_t gain_count = 0, forced = 0;
+  double base = 0.0;
   for (size_t depth = n; depth-- > 0;) {
-    const size_t width = _limited_width[depth];
-    for (size_t pair = 0; pair < pairs; ++pair) {
-      const double most = _item_best[depth * pairs + pair];
-      double* const sorted = &gains[pair * n];
-      if (!worn[depth]) {
-        base[pair] += most;
-        ++forced[pair];
-      } else {
-        const Choice& c = *worn[depth];
-        const double value = c.linear + _hit_prices[pair / exp_count] * c.hit + _exp_prices[pair % exp_count] * c.exp;
-        base[pair] += value;
-        const double gain = most - value;
-        size_t at = gain_count[pair]++;
-        for (; at > 0 && sorted[at - 1] < gain; --at) sorted[at] = sorted[at - 1];
-        sorted[at] = gain;
+    const double most = _item_best[depth * pairs + pair];
+    if (!_worn_choice[depth]) {
+      base += most;
+      ++forced;
+    } else {
+      const Choice& c = *_worn_choice[depth];
+      const double value = c.linear + _hit_prices[pair / exp_count] * c.hit + _exp_prices[pair % exp_count] * c.exp;
+      base += value;
+      const double gain = most - value;
+      size_t at = gain_count++;
+      for (; at > 0 && sorted[at - 1] < gain; --at) sorted[at] = sorted[at - 1];
+      sorted[at] = gain;
+    }
+    double* const sums = limited + _limited_offset[depth];
+    double sum = base;
+    for (size_t j = 0; j < _limited_width[depth]; ++j) {
+      if (j < forced) {
+        sums[j] = -std::numeric_limits<double>::infinity();
+        continue;
       }
-      double* const limited = &_suffix_limited[_limited_offset[depth] + pair * width];
-      double sum = base[pair];
-      for (size_t j = 0; j < width; ++j) {
-        if (j < forced[pair]) {
-          limited[j] = -std::numeric_limits<double>::infinity();
-          continue;
-        }
-        if (j > forced[pair] && j - forced[pair] <= gain_count[pair]) sum += sorted[j - forced[pair] - 1];
-        limited[j] = sum;
-      }
+      if (j > forced && j - forced <= gain_count) sum += sorted[j - forced - 1];
+      sums[j] = sum;
     }
   }
+  _limited_ready[pair].store(true, std::memory_order_release);
+  return limited;
 }
 
 void ExactSearch::PrepareChangeRanges(const std::vector<const Choice*>& worn) {
@@ -1014,6 +1023,11 @@ uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
   return _root_changes + static_cast<uint32_t>(depth) - (node.match - _root.match);
 }
 
+const double* ExactSearch::LimitedSums(size_t pair) const {
+  if (!_limited_ready[pair].load(std::memory_order_acquire)) return FillLimitedSums(pair);
+  return &_suffix_limited[pair * _limited_size];
+}
+
 uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,
                                      uint32_t from) const {
   const uint32_t changes = ChangesOf(node, depth);
@@ -1024,8 +1038,8 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
   // The full bound less the items' part at its prices: the part that
   // holds for every completion.
   const double rest = bound - _suffix_best[depth * pairs + pair];
-  const size_t width = _limited_width[depth];
-  const double* const limited = _suffix_limited.data() + _limited_offset[depth];
+  const size_t offset = _limited_offset[depth];
+  const double* const at_pair = LimitedSums(pair) + offset;
   const uint32_t match = node.match + _suffix_match[depth];
   const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
   const CombinationIndex index = node.index + _suffix_index[depth];
@@ -1034,7 +1048,7 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
   size_t h = node.hit_price, x = node.exp_price;
   for (size_t j = from; changes + j <= _max_changes; ++j) {
     const bool all = j >= n - depth;
-    double reach = (all ? bound : rest + limited[pair * width + j]) + _margin;
+    double reach = (all ? bound : rest + at_pair[j]) + _margin;
     const BestRecord& row = rows[changes + j];
     if (reach >= row.ep && !all && !std::isinf(_margin)) {
       // The prices of the full bound need not be the best for j changes,
@@ -1043,7 +1057,8 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
       const double* const range = &_limited_ranges[4 * (_limited_row[depth] + j)];
       const Reach ranges =
           ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
-      reach = std::min(reach, node.linear + Descent(ranges, node, limited + j, width, h, x) + _margin);
+      const auto limited = [this, at = offset + j](size_t p) { return LimitedSums(p)[at]; };
+      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x) + _margin);
     }
     if (reach >= row.ep) {
       const uint32_t found = static_cast<uint32_t>(j);
@@ -1093,6 +1108,11 @@ class ExactSearch::RecordKeeper {
     return _search.MayReplace(bound, node, depth, _best) ? 0 : kNoRow;
   }
   bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
+  // The record, and the EP other workers have seen, may have moved at any
+  // time: every admission is made again.
+  static constexpr bool kAdmissionsStand = false;
+  uint64_t Version() const { return 0; }
+  bool MovedSince(uint64_t) const { return true; }
 
  private:
   const ExactSearch& _search;
@@ -1115,12 +1135,31 @@ class ExactSearch::RowKeeper {
   uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t from) const {
     return _search.MayImproveRows(bound, node, depth, _rows, from);
   }
-  bool Offer(const Node& leaf, size_t depth) const { return _search.OfferRows(leaf, depth, _rows, _taken); }
+  bool Offer(const Node& leaf, size_t depth) const {
+    const bool took = _search.OfferRows(leaf, depth, _rows, _taken);
+    _version += took ? 1 : 0;
+    return took;
+  }
+  // Admit depends on the node and the rows alone, which only Offer
+  // changes: until it takes a record, an admission made stands, and
+  // making it again (a descent over the prices for every count) is the
+  // greater part of the work where the starts are the rows already.
+  static constexpr bool kAdmissionsStand = true;
+  uint64_t Version() const { return _version; }
+  bool MovedSince(uint64_t version) const { return version != _version; }
+  // The Version at which the candidates of each open frame of the descent
+  // were admitted, pushed and popped with the frames.
+  std::vector<uint64_t>& FrameVersions() const { return _frame_versions; }
 
  private:
   const ExactSearch& _search;
   std::vector<BestRecord>& _rows;
   std::vector<bool>& _taken;
+  // Records taken: the rows' version.
+  mutable uint64_t _version = 0;
+  // Kept here, not in the frames: a larger frame made the plan's search
+  // slower.
+  mutable std::vector<uint64_t> _frame_versions;
 };
 
 template <typename Keeper>
@@ -1159,6 +1198,7 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
+  if constexpr (Keeper::kAdmissionsStand) keeper.FrameVersions().push_back(keeper.Version());
 }
 
 template <typename Keeper>
@@ -1173,21 +1213,25 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     if (_gave_up.load(std::memory_order_relaxed)) {
       scratch.candidates.resize(scratch.frames[base].first);
       scratch.frames.resize(base);
+      if constexpr (Keeper::kAdmissionsStand) keeper.FrameVersions().resize(base);
       return;
     }
     Scratch::Frame& frame = scratch.frames.back();
     if (frame.next == frame.end) {
       scratch.candidates.resize(frame.first);
       scratch.frames.pop_back();
+      if constexpr (Keeper::kAdmissionsStand) keeper.FrameVersions().pop_back();
       continue;
     }
     const Candidate candidate = scratch.candidates[frame.next++];
     const size_t at = frame.depth;
+    bool moved = true;
+    if constexpr (Keeper::kAdmissionsStand) moved = keeper.MovedSince(keeper.FrameVersions().back());
     Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
     // The records may have grown since the bound was first compared.
-    if (keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
+    if (moved && keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
     if (OutdoneIn(scratch.linear_best, at + 1, child, Keeper::kChangesCount)) continue;
     if (scratch.Superseded(at + 1, KeyOf(child), Counts{child.match, child.unreforged, child.index})) {
       continue;
@@ -1219,6 +1263,10 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
     uint32_t first_row;
   };
   std::vector<Step> path(_unit_depth + 1);
+  // [depth]: the keeper's Version at that admission, where admissions
+  // stand (apart from the steps: a larger step made the plan's search
+  // slower).
+  std::vector<std::optional<uint64_t>> admitted_at(Keeper::kAdmissionsStand ? _unit_depth + 1 : 0);
   std::vector<uint64_t> digits(_unit_depth, 0);
   size_t valid = 0;
   path[0].node = Root();
@@ -1238,10 +1286,19 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
                      : std::isinf(_margin)              ? Keeper::kUntrusted
                                                         : Bound(step.node, depth + 1);
         step.first_row = 0;
+        if constexpr (Keeper::kAdmissionsStand) admitted_at[depth + 1].reset();
         valid = depth + 1;
       }
       Step& step = path[depth + 1];
-      if (!choice.dominated) step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+      if constexpr (Keeper::kAdmissionsStand) {
+        std::optional<uint64_t>& version = admitted_at[depth + 1];
+        if (!choice.dominated && (!version || keeper.MovedSince(*version))) {
+          step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+          version = keeper.Version();
+        }
+      } else if (!choice.dominated) {
+        step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+      }
       if (choice.dominated || step.first_row == kNoRow) {
         pruned = true;
         break;

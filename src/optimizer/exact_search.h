@@ -260,10 +260,11 @@ class ExactSearch final : public SearchEngine {
                                                    double exp_high) const;
   // The least of the bounds less the node's linear EP near prices (h, x),
   // by a descent along each axis from there, which leaves the prices in
-  // h and x; `suffix[pair * stride]`: what the items from the depth on can
-  // add at the prices of `pair`.
-  [[gnu::always_inline]] inline double Descent(const Reach& reach, const Node& node, const double* suffix,
-                                               size_t stride, size_t& h, size_t& x) const;
+  // h and x; `suffix(pair)`: what the items from the depth on can add at
+  // the prices of `pair`.
+  template <typename SuffixAt>
+  [[gnu::always_inline]] inline double Descent(const Reach& reach, const Node& node, const SuffixAt& suffix,
+                                               size_t& h, size_t& x) const;
   // An upper bound on the exact EP of every completion of `node`; leaves
   // the prices that gave it in the node.
   double Bound(Node& node, size_t depth) const;
@@ -274,7 +275,9 @@ class ExactSearch final : public SearchEngine {
   // the plan's search, or the rows of the count-limited search. Each
   // tells whether a child is worth bounding (Within), from which row on a
   // subtree may still replace a record (Admit, kNoRow where none; the
-  // one record is row 0), and takes the leaves (Offer).
+  // one record is row 0), and takes the leaves (Offer); where
+  // kAdmissionsStand, an admission holds while Version stays as it was
+  // (MovedSince tells).
   class RecordKeeper;
   class RowKeeper;
   // Decides every completion of `node`, whose items before `depth` are
@@ -300,6 +303,10 @@ class ExactSearch final : public SearchEngine {
 
   // The count-limited search (see ChangeLimit).
   void PrepareChangeBounds(const SearchSpace& space);
+  // The limited sums of `pair` (see _suffix_limited), filled on first use
+  // by FillLimitedSums; inlined, as the descents that call it are.
+  [[gnu::always_inline]] inline const double* LimitedSums(size_t pair) const;
+  const double* FillLimitedSums(size_t pair) const;
   // `worn`: [item] its worn choice, or none.
   void PrepareChangeRanges(const std::vector<const Choice*>& worn);
   // Items changed by `node`, whose items before `depth` are chosen.
@@ -371,18 +378,27 @@ class ExactSearch final : public SearchEngine {
   uint32_t _max_changes = 0;
   // Changes of the single-choice items, which every combination makes.
   uint32_t _root_changes = 0;
-  // [_limited_offset[depth] + pair * _limited_width[depth] + j]: at the
-  // prices of `pair`, the most the items from depth on can add with at
-  // most j of them changed; -infinity where more than j of them have no
-  // worn choice. j runs below the lesser of the limit + 1 and the number
-  // of those items.
+  // [pair * _limited_size + _limited_offset[depth] + j]: at the prices of
+  // `pair`, the most the items from depth on can add with at most j of
+  // them changed; -infinity where more than j of them have no worn
+  // choice. j runs below the lesser of the limit + 1 and the number of
+  // those items. A pair's sums are filled when a bound first prices at
+  // it: the descents keep to a few pairs near the full bound's, and
+  // filling all of them cost more than the search on a space the bounds
+  // cut at once. `_limited_ready[pair]` is set, once its sums are
+  // written, under `_limited_lock`, which guards the filling alone.
   std::vector<size_t> _limited_width, _limited_offset;
+  size_t _limited_size = 0;
+  std::unique_ptr<double[]> _suffix_limited;
+  std::unique_ptr<std::atomic<bool>[]> _limited_ready;
+  mutable std::mutex _limited_lock;
+  // [item]: its worn choice; none where its list lacks it.
+  std::vector<const Choice*> _worn_choice;
   // [4 * (_limited_row[depth] + j) + k]: the least and the most hit (k = 0,
   // 1) and expertise (2, 3) that the items from depth on can add with at
   // most j of them changed.
   std::vector<size_t> _limited_row;
   std::vector<double> _limited_ranges;
-  std::vector<double> _suffix_limited;
 };
 
 #endif  // REFORGE_OPTIMIZER_EXACT_SEARCH_H_

@@ -1,7 +1,6 @@
 #include "optimizer/search.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -128,13 +127,15 @@ namespace {
 
 // One worker of SearchChanges: blocks of units until none is left.
 // No progress is shown, so the blocks need only spread the units over the
-// workers, some 64 each: every block costs a scratch taken and given back
-// and the unit prefix set up again, which on a space the bounds cut at
-// once cost more than the search.
+// workers, some 64 each, and a lone worker takes every unit at once:
+// every block costs a scratch taken and given back and the unit prefix
+// bounded and compared with the rows again from the root, which on a
+// space the bounds cut at once cost more than the search.
 void SearchChangeBlocks(const ExactSearch& exact, uint32_t workers, std::atomic<uint64_t>& next,
                         std::vector<BestRecord>& rows, std::vector<bool>& taken) {
   const uint64_t units = exact.UnitCount();
-  const uint64_t block = std::clamp<uint64_t>(units / (64 * uint64_t{std::max<uint32_t>(workers, 1)}), 1, 1u << 16);
+  const uint64_t block =
+      workers <= 1 ? units : std::clamp<uint64_t>(units / (64 * uint64_t{workers}), 1, 1u << 16);
   for (;;) {
     const uint64_t begin = next.fetch_add(block);
     if (begin >= units) return;
@@ -149,22 +150,20 @@ namespace {
 // One combination of `space` changed an item at a time, with an EP of its
 // totals kept up to date in double: a trial needs one item's stats, not
 // the whole equipment's. For choosing starts only; a start itself is
-// scored as the search scores it.
+// scored as the search scores it, from the choices already made.
 class TrialCombination {
  public:
   // At the worn codes; REQUIRES: every list holds its worn code.
   explicit TrialCombination(const SearchSpace& space) : _space(space), _scorer(space.score) {
     const size_t n = space.options.size();
-    _stats.resize(n);
+    _choices.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const std::vector<uint32_t>& codes = space.options[i].codes;
       _worn.push_back(static_cast<uint32_t>(std::find(codes.begin(), codes.end(), space.worn_codes[i]) - codes.begin()));
       for (const uint32_t code : codes) {
-        const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
-        _stats[i].emplace_back();
-        std::copy(std::begin(choice.stats), std::end(choice.stats), _stats[i].back().begin());
+        _choices[i].push_back(ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets));
       }
-      for (int s = 0; s < kStatCount; ++s) _totals[s] += _stats[i][_worn[i]][static_cast<size_t>(s)];
+      for (int s = 0; s < kStatCount; ++s) _totals[s] += _choices[i][_worn[i]].stats[s];
     }
     _digits = _worn;
   }
@@ -173,34 +172,44 @@ class TrialCombination {
   float EpWith(size_t i, uint32_t d) const {
     float trial[kStatCount];
     for (int s = 0; s < kStatCount; ++s) {
-      const size_t at = static_cast<size_t>(s);
-      trial[s] = static_cast<float>(_totals[s] - _stats[i][_digits[i]][at] + _stats[i][d][at]);
+      trial[s] = static_cast<float>(_totals[s] - _choices[i][_digits[i]].stats[s] + _choices[i][d].stats[s]);
     }
     return _scorer.Score(trial);
   }
   void Set(size_t i, uint32_t d) {
     for (int s = 0; s < kStatCount; ++s) {
-      const size_t at = static_cast<size_t>(s);
-      _totals[s] += static_cast<double>(_stats[i][d][at]) - _stats[i][_digits[i]][at];
+      _totals[s] += static_cast<double>(_choices[i][d].stats[s]) - _choices[i][_digits[i]].stats[s];
     }
     _digits[i] = d;
   }
   uint32_t Digit(size_t i) const { return _digits[i]; }
   uint32_t Worn(size_t i) const { return _worn[i]; }
   size_t Items() const { return _digits.size(); }
-  uint32_t Choices(size_t i) const { return static_cast<uint32_t>(_stats[i].size()); }
-  // The combination as the search scores it.
+  uint32_t Choices(size_t i) const { return static_cast<uint32_t>(_choices[i].size()); }
+  // The combination as ScoreIndex scores it: the same choices summed in
+  // item order in float, without decoding the index and reforging every
+  // item again (which cost the table more than its greedy steps).
   BestRecord Record() const {
+    float totals[kStatCount] = {};
+    uint32_t match = 0, unreforged = 0;
     CombinationIndex index = 0;
-    for (size_t i = 0; i < _digits.size(); ++i) index += _digits[i] * _space.options[i].place_value;
-    return ScoreIndex(_space, index);
+    for (size_t i = 0; i < _digits.size(); ++i) {
+      const ItemChoice& choice = _choices[i][_digits[i]];
+      match += choice.matches_worn;
+      unreforged += choice.unreforged;
+      for (int s = 0; s < kStatCount; ++s) totals[s] += choice.stats[s];
+      index += _digits[i] * _space.options[i].place_value;
+    }
+    const ScoreParams& score = _space.score;
+    return BestRecord{_scorer.Score(totals), match, unreforged, index, score.base_hit + totals[STAT_HIT],
+                      totals[STAT_EXP] + score.base_exp};
   }
 
  private:
   const SearchSpace& _space;
   const Scorer _scorer;
-  // [item][digit]: the item's stats under that code.
-  std::vector<std::vector<std::array<float, kStatCount>>> _stats;
+  // [item][digit]: the item under that code.
+  std::vector<std::vector<ItemChoice>> _choices;
   std::vector<uint32_t> _worn, _digits;
   double _totals[kStatCount] = {};
 };
