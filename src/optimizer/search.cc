@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -22,8 +23,12 @@ namespace {
 // after some thousand. Over the full space a few seconds of bounds and
 // under a second of scoring: the record it reaches by then cuts the
 // search by totals far more than a record from one dive does.
-SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits) {
+// Where every float step is exact, the search by totals keeps at most one
+// node for each hit and expertise, which is far fewer than the descent meets
+// where weights tie plans: the descent hands over after a 32nd of that.
+SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits, bool floats_exact) {
   if (budget != 0) return {budget, budget};
+  if (!fits && floats_exact) return {uint64_t{1} << 20, uint64_t{1} << 16};
   if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
   const uint64_t count = static_cast<uint64_t>(space.count);
   return {std::max<uint64_t>(uint64_t{1} << 12, count / 256), std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
@@ -45,7 +50,14 @@ uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
 // why, where that leaves a space too large for the kernel.
 bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
-  const ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits));
+  // Whether float steps are exact is known once the search is made; made
+  // again where that changes its budget.
+  std::unique_ptr<const ExactSearch> made =
+      std::make_unique<ExactSearch>(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
+  if (made->Margin() == 0.0 && !fits && options.exact_budget == 0) {
+    made = std::make_unique<ExactSearch>(space, space.worn.ep, ExactSearchBudget(space, 0, fits, true));
+  }
+  const ExactSearch& exact = *made;
   const BestRecord start = exact.Dive();
   run.Merge(start);
   // The workers tell progress one at a time (see RunSearchWorkers).
@@ -362,7 +374,7 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   if (max_changes == 0) return SearchNoChanges(space);
   // No kernel can take over: the budget of a space too large for one.
   const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
-                          ExactSearchBudget(space, budget, /*fits=*/false));
+                          ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
   // A worker's records start where any combination that ties the worn
   // reforges in full replaces them, as offering them first gives, or at
   // a combination that replaces them.
