@@ -246,6 +246,7 @@ ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget b
   if (_sums_exact) OrderItems();
   PrepareBounds();
   ComputeMargin(all);
+  if (_match_ep != 0.0) PriceCountsIntoBounds();
   _linear_by_ep = _margin == 0.0;
   _outdoing = _sums_exact && std::isfinite(_margin);
   MarkDominated();
@@ -506,7 +507,26 @@ void ExactSearch::ComputeMargin(const std::vector<Item>& all) {
   for (const int s : linear_stats) exact = exact && fits(w[WeightOfStat(s)], sum_bound[s]);
   const double scale = std::ldexp(1.0, -lowest_exponent);
   exact = exact && sigma * scale <= kFloatExactLimit && sigma_all * scale <= 0x1p50;
-  if (exact) _margin = 0.0;
+  if (!exact) return;
+  _margin = 0.0;
+  // Every EP is then a multiple of 2^lowest_exponent: counts priced below
+  // that step (and the unreforged count below the match count's step)
+  // order the bounds as records are ordered, and keep them exact in
+  // double (as the prices, in eighths of that step, do).
+  int below = 0;
+  while (std::ldexp(1.0, below) < 4.0 * static_cast<double>(n + 1)) ++below;
+  if (sigma_all * scale * std::ldexp(1.0, 2 * below) <= 0x1p52) {
+    _match_ep = std::ldexp(1.0, lowest_exponent - below);
+    _unreforged_ep = std::ldexp(1.0, lowest_exponent - 2 * below);
+  }
+}
+
+void ExactSearch::PriceCountsIntoBounds() {
+  for (Item& item : _items) {
+    for (Choice& c : item.choices) c.linear += CountsEp(c.item.matches_worn, c.item.unreforged);
+  }
+  _root.linear += CountsEp(_root.match, _root.unreforged);
+  PrepareBounds();
 }
 
 // Where the totals and the hit tiers and expertise made of them are exact
@@ -658,6 +678,11 @@ bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const
   const double reach = bound + _margin;
   if (reach < _seen_ep.load(std::memory_order_relaxed)) return false;
   if (reach < best.ep) return false;
+  // The bound holds the counts too (where they are priced): below the
+  // record's EP and counts together, no completion replaces it.
+  if (_match_ep != 0.0 && bound < static_cast<double>(best.ep) + CountsEp(best.match_count, best.unreforged_count)) {
+    return false;
+  }
   if (reach >= std::nextafter(best.ep, std::numeric_limits<float>::infinity())) return true;
   // At best a tie on EP: the counts and the index decide.
   const uint32_t match = node.match + _suffix_match[depth];

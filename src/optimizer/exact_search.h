@@ -212,6 +212,12 @@ class ExactSearch final : public SearchEngine {
   void PrepareBounds();
   // `all`: every item of the equipment, single-choice ones included.
   void ComputeMargin(const std::vector<Item>& all);
+  // Adds the counts, priced (see _match_ep), to every choice's linear EP
+  // and the root's, and prepares the bounds again.
+  void PriceCountsIntoBounds();
+  double CountsEp(uint32_t match, uint32_t unreforged) const {
+    return _match_ep * match + _unreforged_ep * unreforged;
+  }
   // The margin from the scorer's roundings alone, where its inputs are
   // exact.
   double StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const;
@@ -336,6 +342,11 @@ class ExactSearch final : public SearchEngine {
   bool _sums_exact = true;
   // Every float step exact: keys hold the linear stats' EP (see Key).
   bool _linear_by_ep = false;
+  // Where every float step is exact, EPs differ by a whole step at least,
+  // and the bounds (the linear EP of every choice and of the root) hold
+  // each match and unreforged count at these prices, far below that step:
+  // a bound then orders as the records do, counts included. 0: not so.
+  double _match_ep = 0.0, _unreforged_ep = 0.0;
   // Whole totals within 2^24 and a finite margin: a node whose linear EP
   // lies more than twice the margin below another's with the same hit and
   // expertise at its depth is left out (see LinearBest).
