@@ -1367,38 +1367,50 @@ class Layer {
     if (2 * (nodes.size() + 1) > _slots.size()) Grow(nodes);
     const size_t mask = _slots.size() - 1;
     const auto key = _key_of(node);
-    for (_slot = HashOfKey(key, 0) & mask;; _slot = (_slot + 1) & mask) {
-      const uint32_t held = _slots[_slot];
+    const uint64_t hash = HashOfKey(key, 0);
+    _tag = TagOf(hash);
+    for (_slot = hash & mask;; _slot = (_slot + 1) & mask) {
+      const uint64_t held = _slots[_slot];
       if (held == 0) return nodes.size();
-      const auto kept = _key_of(nodes[held - 1]);
-      if (std::memcmp(&kept, &key, sizeof key) == 0) return held - 1;
+      // The tag tells most other keys apart without the node, which lies
+      // elsewhere in memory.
+      if ((held >> 32) != _tag) continue;
+      const size_t at = static_cast<uint32_t>(held) - 1;
+      const auto kept = _key_of(nodes[at]);
+      if (std::memcmp(&kept, &key, sizeof key) == 0) return at;
     }
   }
   // REQUIRES: the last Find returned `nodes.size()` and nothing was added
   // since.
   template <typename Node>
   void Add(std::vector<Node>& nodes, const Node& node) {
-    _slots[_slot] = static_cast<uint32_t>(nodes.size() + 1);
+    _slots[_slot] = (_tag << 32) | static_cast<uint64_t>(nodes.size() + 1);
     nodes.push_back(node);
   }
 
-  void Clear() { std::fill(_slots.begin(), _slots.end(), 0u); }
+  void Clear() { std::fill(_slots.begin(), _slots.end(), uint64_t{0}); }
 
  private:
+  static uint64_t TagOf(uint64_t hash) { return hash >> 32; }
+
   template <typename Node>
   void Grow(const std::vector<Node>& nodes) {
-    _slots.assign(std::max<size_t>(1024, _slots.size() * 2), 0u);
+    _slots.assign(std::max<size_t>(1024, _slots.size() * 2), uint64_t{0});
     const size_t mask = _slots.size() - 1;
     for (size_t i = 0; i < nodes.size(); ++i) {
-      size_t slot = HashOfKey(_key_of(nodes[i]), 0) & mask;
+      const uint64_t hash = HashOfKey(_key_of(nodes[i]), 0);
+      size_t slot = hash & mask;
       while (_slots[slot] != 0) slot = (slot + 1) & mask;
-      _slots[slot] = static_cast<uint32_t>(i + 1);
+      _slots[slot] = (TagOf(hash) << 32) | static_cast<uint64_t>(i + 1);
     }
   }
 
   KeyOf _key_of;
-  std::vector<uint32_t> _slots;  // a node's place in its vector + 1; 0: empty
+  // A node's place in its vector + 1 (0: empty), below its hash's top 32
+  // bits.
+  std::vector<uint64_t> _slots;
   size_t _slot = 0;
+  uint64_t _tag = 0;
 };
 
 }  // namespace
@@ -1416,12 +1428,13 @@ struct KeptNodes {
   // Whether a node with `node`'s key and at least its counts is kept:
   // `node` is then of no use, bounded or not.
   bool Holds(const Node& node) {
-    const size_t at = kept.Find(nodes, node);
-    return at < nodes.size() && CountsOf(nodes[at]).AtLeast(CountsOf(node));
+    _at = kept.Find(nodes, node);
+    return _at < nodes.size() && CountsOf(nodes[_at]).AtLeast(CountsOf(node));
   }
-  // Keeps `node` with `bound` unless Holds(node); whether its key is new.
+  // Keeps `node` with `bound`; whether its key is new. REQUIRES: the last
+  // call was Holds(node), which returned false.
   bool Put(const Node& node, double bound) {
-    const size_t at = kept.Find(nodes, node);
+    const size_t at = _at;
     if (at == nodes.size()) {
       kept.Add(nodes, node);
       bounds.push_back(bound);
@@ -1454,6 +1467,7 @@ struct KeptNodes {
   Layer<KeyOf> kept;
 
  private:
+  size_t _at = 0;  // where the last Holds found the node's place
   static Counts CountsOf(const Node& node) { return Counts{node.match, node.unreforged, node.index}; }
 };
 
