@@ -781,37 +781,40 @@ TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
   }
 }
 
-// Where every float step is exact (weights of a few binary digits, whole
-// amounts and caps), plans that split the same amounts differently between
-// stats of equal weight have the same EP: the search by totals keeps one
-// node for each hit, expertise and EP of the other stats, not one for each
-// split. (Here a node for each split takes 256 a depth.)
-TEST(SearchTest, WhereEveryFloatStepIsExactTiedSplitsShareANode) {
-  const SearchSpace space = RandomSpace(111, Shape{7, Amounts::kWhole, WeightKind::kTriples, true, false, true});
-  const ExactSearch exact(space, space.worn.ep);
-  ASSERT_EQ(exact.Margin(), 0.0);
-  BestRecord best = kEmptyBestRecord;
-  ASSERT_TRUE(exact.SearchByTotals(best, 16, [](size_t, size_t) {}));
-  RunRecord run(space.worn);
-  run.Merge(best);
-  const RunRecord reference = ReferenceSearch(space);
-  EXPECT_EQ(run.Record(), reference.Record());
-  EXPECT_EQ(run.IsWorn(), reference.IsWorn());
-}
-
-// Of the nodes of a depth with the same hit and expertise, those whose
-// linear EP lies more than twice the margin below another's lose with
-// every completion and are left out: here a node for each distinct totals
-// takes 16 a depth; without those, 8 do.
-TEST(SearchTest, SearchByTotalsLeavesOutNodesOutdoneAtTheirHitAndExpertise) {
-  const SearchSpace space = RandomSpace(107, Shape{7, Amounts::kWhole, WeightKind::kPool, true});
-  const ExactSearch exact(space, space.worn.ep);
-  ASSERT_GT(exact.Margin(), 0.0);
-  BestRecord best = kEmptyBestRecord;
-  ASSERT_TRUE(exact.SearchByTotals(best, 8, [](size_t, size_t) {}));
-  RunRecord run(space.worn);
-  run.Merge(best);
-  EXPECT_EQ(run.Record(), ReferenceSearch(space).Record());
+// Ties that the search by totals keeps to few nodes a depth, each within a
+// limit that a node for each distinct totals would pass:
+// - where every float step is exact (weights of a few binary digits, whole
+//   amounts and caps), plans that split the same amounts differently
+//   between stats of equal weight have the same EP, and share one node for
+//   each hit, expertise and EP of the other stats (a node for each split
+//   takes 256 a depth here);
+// - of the nodes of a depth with the same hit and expertise, those whose
+//   linear EP lies more than twice the margin below another's lose with
+//   every completion and are left out (16 a depth here without that).
+TEST(SearchTest, SearchByTotalsKeepsTiesToFewNodes) {
+  struct Case {
+    uint32_t seed;
+    Shape shape;
+    bool exact_floats;
+    uint64_t limit;
+  };
+  const Case cases[] = {
+      {111, Shape{7, Amounts::kWhole, WeightKind::kTriples, true, false, true}, true, 16},
+      {107, Shape{7, Amounts::kWhole, WeightKind::kPool, true}, false, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + ", " + Describe(c.shape));
+    const SearchSpace space = RandomSpace(c.seed, c.shape);
+    const ExactSearch exact(space, space.worn.ep);
+    ASSERT_EQ(exact.Margin() == 0.0, c.exact_floats);
+    BestRecord best = kEmptyBestRecord;
+    ASSERT_TRUE(exact.SearchByTotals(best, c.limit, [](size_t, size_t) {}));
+    RunRecord run(space.worn);
+    run.Merge(best);
+    const RunRecord reference = ReferenceSearch(space);
+    EXPECT_EQ(run.Record(), reference.Record());
+    EXPECT_EQ(run.IsWorn(), reference.IsWorn());
+  }
 }
 
 TEST(SearchTest, DecodesTheWinnerIntoThePlan) {
