@@ -131,6 +131,8 @@ class LinearBest {
       Grow();
     }
   }
+  // Given up on trial: nothing is then Outdone.
+  bool Off() const { return _off; }
   // Outdone, without noting anything.
   bool Beaten(uint32_t depth, uint32_t hit, uint32_t exp, double linear, uint32_t match, double gap,
               bool match_counts) {
@@ -765,7 +767,7 @@ ExactSearch::Key ExactSearch::KeyOf(const Node& node) const {
 
 template <typename Table>
 bool ExactSearch::OutdoneIn(Table& met, size_t depth, const Node& node, bool changes_count) const {
-  if (!_outdoing) return false;
+  if (!_outdoing || met.Off()) return false;
   const Key key = KeyOf(node);
   return met.Outdone(static_cast<uint32_t>(depth), key.bits[STAT_HIT], key.bits[STAT_EXP], node.linear, node.match,
                      2 * _margin, changes_count);
@@ -786,6 +788,9 @@ class ExactSearch::Scratch {
   // Whether a node at `depth` with this key and at least `counts` has been
   // met; if not, notes `counts` for it.
   bool Superseded(size_t depth, const Key& key, const Counts& counts);
+  // Whether the memo was given up: nothing is then Superseded, and no key
+  // need be made.
+  bool MemoOff() const { return _off; }
 
   std::vector<Candidate> candidates;
   std::vector<Frame> frames;
@@ -1197,8 +1202,9 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
       if (OutdoneIn(scratch.linear_best, depth + 1, leaf, Keeper::kChangesCount)) continue;
-      if (!scratch.Superseded(depth + 1, KeyOf(leaf), Counts{leaf.match, leaf.unreforged, leaf.index}) &&
-          keeper.Offer(leaf, depth + 1)) {
+      const bool superseded = !scratch.MemoOff() && scratch.Superseded(depth + 1, KeyOf(leaf),
+                                                                       Counts{leaf.match, leaf.unreforged, leaf.index});
+      if (!superseded && keeper.Offer(leaf, depth + 1)) {
         ++scratch.offers;
       }
     }
@@ -1258,7 +1264,8 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
     // The records may have grown since the bound was first compared.
     if (moved && keeper.Admit(candidate.bound, child, at + 1, candidate.first_row) == kNoRow) continue;
     if (OutdoneIn(scratch.linear_best, at + 1, child, Keeper::kChangesCount)) continue;
-    if (scratch.Superseded(at + 1, KeyOf(child), Counts{child.match, child.unreforged, child.index})) {
+    if (!scratch.MemoOff() &&
+        scratch.Superseded(at + 1, KeyOf(child), Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
     if (at + 1 == _items.size()) {
