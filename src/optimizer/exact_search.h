@@ -60,10 +60,12 @@
 // totals (32 MiB) and is given up where it leaves out next to nothing; so
 // the depth-first search has a budget, past which SearchByTotals decides
 // by the distinct totals instead, whose work grows with their number (see
-// there), never with the number of tied plans. That number still grows
-// with the items where weights tie stats the scorer rounds one by one
-// (three secondary weights equal: about threefold an item), and past
-// kTotalsLimit a depth the search gives up. The depth of the search lives
+// there), never with the number of tied plans; where every float step is
+// exact, with the distinct hit and expertise alone (a node each at most).
+// Elsewhere that number still grows with the items where weights tie stats
+// the scorer rounds one by one (three secondary weights equal and not
+// exact in binary: about threefold an item), and past kTotalsLimit a depth
+// the search gives up. The depth of the search lives
 // on the heap, one frame per item with more than one choice (at most 128,
 // the count passing 2^128 otherwise): no item count can overflow a
 // thread's stack.
