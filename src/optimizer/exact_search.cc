@@ -374,10 +374,22 @@ void ExactSearch::PrepareBounds() {
     _suffix_unreforged[i] = _suffix_unreforged[i + 1] + unreforged;
     _subtree_size[i] = _subtree_size[i + 1] * choices.size();
     _suffix_index[i] = _suffix_index[i + 1] + (choices.size() - 1) * _items[i].place_value;
+    // Choices that add the same hit and expertise differ at every price by
+    // their linear EP alone: the best of them stands for all.
+    std::vector<const Choice*> distinct;
+    for (const Choice& c : choices) {
+      const auto same = std::find_if(distinct.begin(), distinct.end(),
+                                     [&c](const Choice* d) { return d->hit == c.hit && d->exp == c.exp; });
+      if (same == distinct.end()) {
+        distinct.push_back(&c);
+      } else if (c.linear > (*same)->linear) {
+        *same = &c;
+      }
+    }
     for (size_t h = 0; h < hit_prices.size(); ++h) {
       for (size_t x = 0; x < exp_prices.size(); ++x) {
         double most = -std::numeric_limits<double>::infinity();
-        for (const Choice& c : choices) most = std::max(most, c.linear + hit_prices[h] * c.hit + exp_prices[x] * c.exp);
+        for (const Choice* c : distinct) most = std::max(most, c->linear + hit_prices[h] * c->hit + exp_prices[x] * c->exp);
         const size_t pair = h * exp_prices.size() + x;
         _item_best[i * pairs + pair] = most;
         _suffix_best[i * pairs + pair] = _suffix_best[(i + 1) * pairs + pair] + most;
