@@ -769,20 +769,34 @@ struct Counts {
 
 ExactSearch::Key ExactSearch::KeyOf(const Node& node) const {
   Key key{};
-  for (int s = 0; s < kStatCount; ++s) {
-    const bool linear = s != STAT_HIT && s != STAT_EXP;
-    if (_counts[s] && !(linear && _linear_by_ep)) std::memcpy(&key.bits[s], &node.totals[s], sizeof(float));
+  const HitExp at = HitExpOf(node);
+  key.bits[STAT_HIT] = at.hit;
+  key.bits[STAT_EXP] = at.exp;
+  if (_linear_by_ep) {
+    // The double takes the two words of spirit and dodge.
+    static_assert(STAT_SPI + 1 == STAT_DOD && sizeof node.linear == 2 * sizeof key.bits[0]);
+    std::memcpy(&key.bits[STAT_SPI], &node.linear, sizeof node.linear);
+    return key;
   }
-  if (_linear_by_ep) std::memcpy(&key.bits[STAT_SPI], &node.linear, sizeof node.linear);
+  for (int s = 0; s < kStatCount; ++s) {
+    if (_counts[s] && s != STAT_HIT && s != STAT_EXP) std::memcpy(&key.bits[s], &node.totals[s], sizeof(float));
+  }
   return key;
+}
+
+ExactSearch::HitExp ExactSearch::HitExpOf(const Node& node) const {
+  HitExp bits{0, 0};
+  if (_counts[STAT_HIT]) std::memcpy(&bits.hit, &node.totals[STAT_HIT], sizeof(float));
+  if (_counts[STAT_EXP]) std::memcpy(&bits.exp, &node.totals[STAT_EXP], sizeof(float));
+  return bits;
 }
 
 template <typename Table>
 bool ExactSearch::OutdoneIn(Table& met, size_t depth, const Node& node, bool changes_count) const {
   if (!_outdoing || met.Off()) return false;
-  const Key key = KeyOf(node);
-  return met.Outdone(static_cast<uint32_t>(depth), key.bits[STAT_HIT], key.bits[STAT_EXP], node.linear, node.match,
-                     2 * _margin, changes_count);
+  const HitExp at = HitExpOf(node);
+  return met.Outdone(static_cast<uint32_t>(depth), at.hit, at.exp, node.linear, node.match, 2 * _margin,
+                     changes_count);
 }
 
 // What one call of SearchUnits works in: the frames of the descent and
@@ -1534,9 +1548,9 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
     // Nodes kept before one that outdoes them came.
     if (_outdoing) {
       next.RemoveIf([&](const Node& node) {
-        const Key key = KeyOf(node);
-        return met.Beaten(static_cast<uint32_t>(depth + 1), key.bits[STAT_HIT], key.bits[STAT_EXP], node.linear,
-                          node.match, 2 * _margin, Policy::kChangesCount);
+        const HitExp at = HitExpOf(node);
+        return met.Beaten(static_cast<uint32_t>(depth + 1), at.hit, at.exp, node.linear, node.match, 2 * _margin,
+                          Policy::kChangesCount);
       });
     }
     met.Clear();

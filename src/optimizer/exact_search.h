@@ -249,6 +249,11 @@ class ExactSearch final : public SearchEngine {
     uint32_t bits[kStatCount];
   };
   Key KeyOf(const Node& node) const;
+  // The hit and expertise of a key alone (0 where they do not count).
+  struct HitExp {
+    uint32_t hit, exp;
+  };
+  HitExp HitExpOf(const Node& node) const;
   // Whether `met` (a LinearBest) holds a node at `depth` that outdoes
   // `node`; if not, notes it there. Where the changes count (the rows of a
   // count-limited search), only a node with as many matches outdoes.

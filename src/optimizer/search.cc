@@ -16,6 +16,10 @@
 
 namespace {
 
+// Where the distinct totals pass their limit and no kernel can take over.
+constexpr const char* kTooManyTiedPlans =
+    "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.";
+
 // What the depth-first search may do before it hands over to the search by
 // totals. Over the pruned lists a few percent of the kernel's time (a
 // bound costs about as much as a dozen of its combinations); weights that
@@ -83,7 +87,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   run.Merge(best);
   if (decided) return true;
   if (!fits) {
-    reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
+    reporter.Error(kTooManyTiedPlans);
     return false;
   }
   // Every record merged so far is a real combination's; the kernel offers
@@ -113,7 +117,7 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
     const ChangeRecords records =
         SearchChanges(space, limit, options.threads, options.exact_budget, std::nullopt, options.totals_limit);
     if (records.gave_up) {
-      reporter.Error("가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.");
+      reporter.Error(kTooManyTiedPlans);
       return std::nullopt;
     }
     // Taken by the same rule as in the search: it replaces the worn record.
