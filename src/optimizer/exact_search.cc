@@ -826,11 +826,17 @@ class ExactSearch::Scratch {
   uint64_t bounds = 0, offers = 0;
 
  private:
-  struct Entry {
+  // The counts stand apart rather than as a Counts, whose padding before
+  // the index would take an entry past a cache line.
+  struct alignas(64) Entry {
     Key key;
     uint32_t depth;  // 0: an empty slot; else depth + 1
-    Counts counts;
+    uint32_t match, unreforged;
+    CombinationIndex index;
+
+    Counts counts() const { return Counts{match, unreforged, index}; }
   };
+  static_assert(sizeof(Entry) == 64);
   static uint64_t HashOf(const Entry& entry) { return HashOfKey(entry.key, entry.depth); }
   void Grow();
 
@@ -850,7 +856,7 @@ bool ExactSearch::Scratch::Superseded(size_t depth, const Key& key, const Counts
     _off = _superseded * kMemoWorth < kMemoTrial;
     _superseded = 0;
   }
-  const Entry met{key, static_cast<uint32_t>(depth + 1), counts};
+  const Entry met{key, static_cast<uint32_t>(depth + 1), counts.match, counts.unreforged, counts.index};
   const uint64_t hash = HashOf(met);
   if (_slots.empty()) _slots.resize(1024);
   for (;;) {
@@ -859,8 +865,10 @@ bool ExactSearch::Scratch::Superseded(size_t depth, const Key& key, const Counts
       Entry& entry = _slots[slot];
       if (entry.depth == 0) break;
       if (entry.depth == met.depth && std::memcmp(&entry.key, &met.key, sizeof met.key) == 0) {
-        if (entry.counts.AtLeast(counts)) return ++_superseded, true;
-        entry.counts = counts;
+        if (entry.counts().AtLeast(counts)) return ++_superseded, true;
+        entry.match = counts.match;
+        entry.unreforged = counts.unreforged;
+        entry.index = counts.index;
         return false;
       }
     }
