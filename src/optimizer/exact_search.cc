@@ -20,6 +20,9 @@ constexpr size_t kMemoLimit = size_t{1} << 19;
 // kMemoWorth of them is given up.
 constexpr uint64_t kMemoTrial = 1 << 12;
 constexpr uint64_t kMemoWorth = 32;
+// The first made-up record of the search by totals lies this part of the
+// way from the root's bound down to the record it was given.
+constexpr double kTargetSteps = 16;
 // Work counted by a worker before it adds it to the shared counts.
 constexpr uint64_t kWorkBatch = 1024;
 
@@ -899,6 +902,13 @@ void ExactSearch::Scratch::Grow() {
   }
 }
 
+void ExactSearch::Rebudget(SearchBudget budget) {
+  _budget = budget;
+  _bounds = 0;
+  _offers = 0;
+  _gave_up = false;
+}
+
 void ExactSearch::Account(Scratch& scratch) const {
   // A budget below a batch (as tests give) is checked at once.
   if (scratch.bounds + scratch.offers < std::min({kWorkBatch, _budget.bounds, _budget.offers})) return;
@@ -1625,7 +1635,32 @@ struct ExactSearch::RowRecords {
 };
 
 bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
+  // Where weights tie, a target within a margin above the best record
+  // lets through every node of the plans tied with it, in a search that
+  // ends at the made-up record: from above would only cost.
+  if (!WeightsTie(_params) && SearchByTotalsFromAbove(best, limit)) {
+    for (size_t depth = 1; depth <= _items.size(); ++depth) progress(depth, _items.size());
+    return true;
+  }
   return ByTotals(best, limit, progress, OneRecord{*this});
+}
+
+bool ExactSearch::SearchByTotalsFromAbove(BestRecord& best, uint64_t limit) const {
+  if (std::isinf(_margin)) return false;
+  Node root = Root();
+  const double upper = Bound(root, 0) + _margin;
+  for (double drop = (upper - best.ep) / kTargetSteps; std::isfinite(drop) && drop > 0; drop *= 2) {
+    const float target = static_cast<float>(upper - drop);
+    if (!(target > best.ep)) break;
+    const BestRecord made_up{target, 0, 0, 0, 0.0f, 0.0f};
+    BestRecord reached = made_up;
+    if (!ByTotals(reached, limit, [](size_t, size_t) {}, OneRecord{*this})) break;
+    if (!(reached == made_up)) {
+      best = reached;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,

@@ -125,6 +125,10 @@ class ExactSearch final : public SearchEngine {
   // great many of them to be scored, which the memo of totals does not
   // always merge. The record it reached is then a lower bound, no result.
   bool GaveUp() const { return _gave_up.load(); }
+  // A new budget, counted from nothing: a search that gave up may be made
+  // again within it. REQUIRES: no SearchUnits running.
+  void Rebudget(SearchBudget budget);
+  SearchBudget Budget() const { return _budget; }
 
   // The margin between an exact EP and its float EP; 0 when every float
   // step is exact, infinite where the bounds cannot be trusted (a sum or a
@@ -154,8 +158,24 @@ class ExactSearch final : public SearchEngine {
   // their number) or in shared ones (whose cache lines, passed between
   // cores on every lookup, made 15 workers five times slower than one).
   // REQUIRES: no SearchUnits running (it drops the memos they keep).
+  //
+  // A depth keeps the nodes whose bound reaches the record, and where the
+  // descent stopped far below the best record (a space too large for it
+  // to have met that one), a record near the best keeps a small part of
+  // them. So it first searches from above (SearchByTotalsFromAbove),
+  // unless weights tie (WeightsTie), and only where that decides nothing
+  // from `best`.
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
   bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
+  // The search by totals from made-up records between the root's bound
+  // and `best`, each further down (the first a 16th of the way, then
+  // twice as far each time). A made-up record of EP T (counts 0, index 0)
+  // is outranked by every combination of EP T or more: a search from it
+  // ends at the best record where a combination reaches T, and at the
+  // made-up record itself where none does. True, with `best` the best
+  // record, where one did; false where the targets reached `best` or a
+  // depth passed `limit` first (`best` as it was). Tells no progress.
+  bool SearchByTotalsFromAbove(BestRecord& best, uint64_t limit) const;
   // The same for the records of a count-limited search (see
   // SearchChangeUnits), which start as a worker's do. REQUIRES: made with
   // a ChangeLimit; no SearchChangeUnits running.
@@ -382,7 +402,7 @@ class ExactSearch final : public SearchEngine {
   // workers as a filter.
   mutable std::atomic<float> _seen_ep;
   // Counted in batches against `_budget`.
-  const SearchBudget _budget;
+  SearchBudget _budget;
   mutable std::atomic<uint64_t> _bounds{0}, _offers{0};
   mutable std::atomic<bool> _gave_up{false};
   // Guards `_spare`: the scratch of calls that have ended, which the next

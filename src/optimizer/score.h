@@ -22,6 +22,18 @@ struct ScoreParams {
 // `base`: the ratings the character has apart from its items.
 ScoreParams MakeScoreParams(const Caps& caps, const Ratings& base, const Weights& weights);
 
+// Whether two weights in use (not 0) are equal: plans may then split the
+// same amounts between those stats in many ways, of the same exact EP and
+// float EPs a step or two apart.
+inline bool WeightsTie(const ScoreParams& p) {
+  for (int i = 0; i < kWeightCount; ++i) {
+    for (int j = i + 1; j < kWeightCount; ++j) {
+      if (p.weight[i] != 0.0f && p.weight[i] == p.weight[j]) return true;
+    }
+  }
+  return false;
+}
+
 // The hit tiers and the expertise cap against the ratings apart from the
 // items: whether each cap lies above them, and the room below it (in
 // double). Where a cap does not lie above, its tier takes no hit. What the

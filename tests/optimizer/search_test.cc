@@ -781,6 +781,33 @@ TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
   }
 }
 
+// The search by totals from above, from a record far below the best (the
+// first combination's): where a made-up target is reached it ends at the
+// plain loop's record, and some targets are reached.
+TEST(SearchTest, SearchByTotalsFromAboveEndsAtTheReferenceRecord) {
+  int decided = 0;
+  for (const Shape& shape : kShapes) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      const SearchSpace space = RandomSpace(seed, shape);
+      const ExactSearch exact(space, space.worn.ep);
+      const BestRecord first = ScoreIndex(space, 0);
+      BestRecord best = first;
+      if (!exact.SearchByTotalsFromAbove(best, kTotalsLimit)) {
+        EXPECT_EQ(best, first);  // left as it was
+        continue;
+      }
+      ++decided;
+      RunRecord run(space.worn);
+      run.Merge(best);
+      const RunRecord reference = ReferenceSearch(space);
+      ASSERT_EQ(run.Record(), reference.Record());
+      ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+    }
+  }
+  EXPECT_GT(decided, 0);
+}
+
 // Ties that the search by totals keeps to few nodes a depth, each within a
 // limit that a node for each distinct totals would pass:
 // - where every float step is exact (weights of a few binary digits, whole
