@@ -48,29 +48,67 @@ uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
   return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 1024, kTotalsLimit);
 }
 
+// Over the full lists, a descent that has not ended within a small budget
+// is in a space too large for it to meet the best record soon (items that
+// come twice, two dozen items): there the search by totals from above
+// ends in a few of its depths' time, and every further bound the descent
+// computes first is lost. Where it keeps more nodes than a small limit, the
+// descent goes on with its whole budget (begun again, from the records
+// reached). Not where weights tie (WeightsTie): the searches from above
+// then keep many nodes each, and what the search by totals needs is the
+// record the whole descent reaches.
+constexpr SearchBudget kProbeBudget{uint64_t{1} << 19, uint64_t{1} << 15};
+constexpr uint64_t kProbeTotalsLimit = uint64_t{1} << 15;
+
+// Whether the probe above decided the search: its records, and the best
+// one where it decided, are merged into `run`. Progress is told only once
+// it decided (all of it), since the descent begun again would count from
+// its start. `exact` keeps its budget.
+bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, const BestRecord& start,
+                  RunRecord& run) {
+  const SearchBudget whole = exact.Budget();
+  // A budget or a limit the caller gave holds here too.
+  exact.Rebudget(options.exact_budget != 0 ? whole : kProbeBudget);
+  RunSearchWorkers(exact, space.count, options.threads, start, SearchProgress{}, run);
+  bool decided = !exact.GaveUp();
+  if (!decided) {
+    BestRecord best = run.IsWorn() ? start : run.Record();
+    decided = exact.SearchByTotalsFromAbove(best, options.totals_limit != 0 ? options.totals_limit : kProbeTotalsLimit);
+    if (decided) run.Merge(best);
+  }
+  if (decided && options.progress) {
+    const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
+    options.progress(total, total);
+  }
+  exact.Rebudget(whole);
+  return decided;
+}
+
 // The exact search into `run`: depth first within its budget, then by
 // distinct totals; where even those pass their limit, the kernel over the
 // pruned lists, which can always be enumerated. False, after reporting
 // why, where that leaves a space too large for the kernel.
 bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
-  // Whether float steps are exact is known once the search is made; made
-  // again where that changes its budget.
-  std::unique_ptr<const ExactSearch> made =
-      std::make_unique<ExactSearch>(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
-  if (made->Margin() == 0.0 && !fits && options.exact_budget == 0) {
-    made = std::make_unique<ExactSearch>(space, space.worn.ep, ExactSearchBudget(space, 0, fits, true));
+  // Whether float steps are exact is known once the search is made, and
+  // changes its budget.
+  ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
+  if (exact.Margin() == 0.0 && !fits && options.exact_budget == 0) {
+    exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
   }
-  const ExactSearch& exact = *made;
   const BestRecord start = exact.Dive();
   run.Merge(start);
+  if (!fits && exact.Margin() != 0.0 && !WeightsTie(space.score) && ProbeDecides(exact, space, options, start, run)) {
+    return true;
+  }
   // The workers tell progress one at a time (see RunSearchWorkers).
   uint64_t reached = 0;
   const SearchProgress progress = [&options, &reached](uint64_t done, uint64_t total) {
     reached = done;
     if (options.progress) options.progress(done, total);
   };
-  RunSearchWorkers(exact, space.count, options.threads, start, progress, run);
+  // From the best record so far (after a probe, better than the dive's).
+  RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run);
   if (!exact.GaveUp()) return true;
   // Weights that tie a great many plans: by distinct totals, from the
   // best record the descent reached (a real combination's). Its progress
