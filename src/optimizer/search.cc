@@ -48,15 +48,18 @@ uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
   return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 1024, kTotalsLimit);
 }
 
-// Over the full lists, a descent that has not ended within a small budget
-// is in a space too large for it to meet the best record soon (items that
-// come twice, two dozen items): there the search by totals from above
-// ends in a few of its depths' time, and every further bound the descent
-// computes first is lost. Where it keeps more nodes than a small limit, the
-// descent goes on with its whole budget (begun again, from the records
-// reached). Not where weights tie (WeightsTie): the searches from above
-// then keep many nodes each, and what the search by totals needs is the
-// record the whole descent reaches.
+// A descent that has not ended within a small budget is in a space too
+// large for it to meet the best record soon (items that come twice, two
+// dozen items): there the search by totals from above ends in a few of its
+// depths' time, and every further bound the descent computes first is
+// lost. Where it keeps more nodes than a small limit, the descent goes on
+// with its whole budget (begun again, from the records reached). So over
+// the full lists, and over pruned ones whose budget is larger (or that the
+// caller gave a budget). Not where weights tie (WeightsTie): the searches
+// from above then keep many nodes each, and what the search by totals
+// needs is the record the whole descent reaches. Nor where every float
+// step is exact: the descent hands over early there already, and the
+// search by totals merges ties.
 constexpr SearchBudget kProbeBudget{uint64_t{1} << 19, uint64_t{1} << 15};
 constexpr uint64_t kProbeTotalsLimit = uint64_t{1} << 15;
 
@@ -98,7 +101,9 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   }
   const BestRecord start = exact.Dive();
   run.Merge(start);
-  if (!fits && exact.Margin() != 0.0 && !WeightsTie(space.score) && ProbeDecides(exact, space, options, start, run)) {
+  const bool probe = (!fits || options.exact_budget != 0 || exact.Budget().bounds > kProbeBudget.bounds) &&
+                     exact.Margin() != 0.0 && !WeightsTie(space.score);
+  if (probe && ProbeDecides(exact, space, options, start, run)) {
     return true;
   }
   // The workers tell progress one at a time (see RunSearchWorkers).

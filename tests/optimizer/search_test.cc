@@ -808,51 +808,73 @@ TEST(SearchTest, SearchByTotalsFromAboveEndsAtTheReferenceRecord) {
   EXPECT_GT(decided, 0);
 }
 
-// Over the full lists a descent past its budget is followed by the search
-// by totals from above, whose record must be the run's. Here the hit cap
-// is a sum of some items' 40 %, which the dive (each item's best bound in
-// turn) misses by far; a budget of 16 bounds gives up soon after.
-TEST(SearchTest, FullSearchPastItsBudgetTakesTheRecordFromAbove) {
-  RandomInputs setup;
-  setup.full = true;
-  setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.13f}, {WEIGHT_SPELL_HIT, 0.37f}, {WEIGHT_WHITE_HIT, 0.21f},
-                             {WEIGHT_MAS, 0.91f}, {WEIGHT_HAS, 0.83f}, {WEIGHT_EXP, 1.71f}, {WEIGHT_CRI, 0.77f}});
+// A descent past its budget is followed by the search by totals from
+// above, whose record must then be the run's. In each case the hit cap is
+// a sum of some items' 40 %, which the dive (each item's best bound in
+// turn) misses by far, and a budget of 16 bounds gives up soon after.
+TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
+  struct Case {
+    bool full;
+    std::vector<Item> items;
+    float yellow_cap, exp_cap;
+  };
+  const auto crit_and_haste = [](std::initializer_list<std::pair<float, float>> amounts) {
+    std::vector<Item> items;
+    for (const auto& [crit, haste] : amounts) items.push_back(MakeItem({{STAT_CRI, crit}, {STAT_HAS, haste}}));
+    return items;
+  };
+  std::vector<Item> crit_only;
   for (const float crit : {450.0f, 1315.0f, 480.0f, 670.0f, 820.0f, 1755.0f, 1415.0f}) {
-    setup.character.items.push_back(MakeItem({{STAT_CRI, crit}}));
+    crit_only.push_back(MakeItem({{STAT_CRI, crit}}));
   }
-  setup.character.caps.hit = {328, 5000, 0};
-  setup.character.caps.exp = 371;
-  const SearchSpace space = setup.Prepare();
-  const RunRecord reference = ReferenceSearch(space);
+  const Case cases[] = {
+      {true, crit_only, 328, 371},
+      {false,
+       crit_and_haste({{1870, 1660}, {1365, 1770}, {395, 945}, {1475, 740}, {695, 600}, {1175, 635}, {1385, 340},
+                       {1515, 970}}),
+       3202, 301},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.full ? "full" : "pruned");
+    RandomInputs setup;
+    setup.full = c.full;
+    setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.13f}, {WEIGHT_SPELL_HIT, 0.37f}, {WEIGHT_WHITE_HIT, 0.21f},
+                               {WEIGHT_MAS, 0.91f}, {WEIGHT_HAS, 0.83f}, {WEIGHT_EXP, 1.71f}, {WEIGHT_CRI, 0.77f}});
+    setup.character.items = c.items;
+    setup.character.caps.hit = {c.yellow_cap, 5000, 0};
+    setup.character.caps.exp = c.exp_cap;
+    const SearchSpace space = setup.Prepare();
+    const RunRecord reference = ReferenceSearch(space);
 
-  // The path this takes: the descent gives up below the best record, and
-  // from above it is reached.
-  ExactSearch exact(space, space.worn.ep, SearchBudget{16, 16}, /*min_units=*/1);
-  BestRecord best = exact.Dive();
-  exact.SearchUnits(0, exact.UnitCount(), best);
-  ASSERT_TRUE(exact.GaveUp());
-  ASSERT_LT(best.ep, reference.Record().ep);
-  ASSERT_TRUE(exact.SearchByTotalsFromAbove(best, kTotalsLimit));
+    // The path this takes: the descent gives up below the best record, and
+    // from above it is reached.
+    ExactSearch exact(space, space.worn.ep, SearchBudget{16, 16}, /*min_units=*/1);
+    BestRecord best = exact.Dive();
+    exact.SearchUnits(0, exact.UnitCount(), best);
+    ASSERT_TRUE(exact.GaveUp());
+    ASSERT_LT(best.ep, reference.Record().ep);
+    ASSERT_TRUE(exact.SearchByTotalsFromAbove(best, kTotalsLimit));
 
-  for (const uint32_t threads : {1u, 2u, 8u}) {
-    SCOPED_TRACE("threads " + std::to_string(threads));
-    RecordingReporter reporter;
-    SearchOptions options;
-    options.threads = threads;
-    options.exact_budget = 16;
-    uint64_t decided = 0, total = 0;
-    std::mutex lock;
-    options.progress = [&](uint64_t done, uint64_t of) {
-      const std::lock_guard<std::mutex> hold(lock);
-      decided = std::max(decided, done);
-      total = of;
-    };
-    const std::optional<SearchResult> result = Search(space, options, reporter);
-    ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
-    EXPECT_EQ(result->record, reference.Record());
-    EXPECT_EQ(result->is_worn, reference.IsWorn());
-    EXPECT_EQ(decided, total);
-    EXPECT_GT(total, 0u);
+    for (const uint32_t threads : {1u, 2u, 8u}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      RecordingReporter reporter;
+      SearchOptions options;
+      options.threads = threads;
+      options.exact_budget = 16;
+      uint64_t decided = 0, total = 0;
+      std::mutex lock;
+      options.progress = [&](uint64_t done, uint64_t of) {
+        const std::lock_guard<std::mutex> hold(lock);
+        decided = std::max(decided, done);
+        total = of;
+      };
+      const std::optional<SearchResult> result = Search(space, options, reporter);
+      ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+      EXPECT_EQ(result->record, reference.Record());
+      EXPECT_EQ(result->is_worn, reference.IsWorn());
+      EXPECT_EQ(decided, total);
+      EXPECT_GT(total, 0u);
+    }
   }
 }
 
@@ -1199,4 +1221,5 @@ TEST(SearchTest, PlanWithAtMostKChangesIsThatCountsRecord) {
 }
 
 }  // namespace
+
 
