@@ -56,6 +56,7 @@
 
 #include "bench/gear_set.h"
 #include "optimizer/prepare_search.h"
+#include "optimizer/score.h"
 #include "optimizer/search.h"
 #include "platform/text.h"
 
@@ -454,6 +455,18 @@ void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double li
               Percentile(search, 0.99), Percentile(search, 1.0));
   std::printf("  whole run  p50 %9.3f ms  p99 %9.3f ms  max %9.3f ms\n", Percentile(whole, 0.5),
               Percentile(whole, 0.99), Percentile(whole, 1.0));
+  // Every slow run so far has had two weights alike, which the scorer
+  // rounds one by one: the figures without them show the rest apart.
+  std::vector<double> untied;
+  const SweepRun* slowest_untied = nullptr;
+  for (const SweepRun& run : runs) {
+    if (!Searched(run.timed) || WeightsTie(MakeScoreParams(Caps{}, Ratings{}, run.weights))) continue;
+    untied.push_back(run.timed.search_ms);
+    if (!slowest_untied || run.timed.search_ms > slowest_untied->timed.search_ms) slowest_untied = &run;
+  }
+  std::printf("  search, no two weights alike (%zu runs)  p50 %9.3f ms  p99 %9.3f ms  max %9.3f ms\n", untied.size(),
+              Percentile(untied, 0.5), Percentile(untied, 0.99), Percentile(untied, 1.0));
+  if (slowest_untied) PrintRun(*slowest_untied);
   std::printf("  endings:");
   PrintEndings(endings);
   if (table) PrintTableSummary(runs);
