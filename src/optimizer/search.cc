@@ -64,24 +64,25 @@ constexpr SearchBudget kProbeBudget{uint64_t{1} << 19, uint64_t{1} << 15};
 constexpr uint64_t kProbeTotalsLimit = uint64_t{1} << 15;
 
 // Whether the probe above decided the search: its records, and the best
-// one where it decided, are merged into `run`. Progress is told only once
-// it decided (all of it), since the descent begun again would count from
-// its start. `exact` keeps its budget.
+// one where it decided, are merged into `run`. `progress` is told the
+// probe's descent, and the end where it decided; it must ignore counts
+// below those it was told, since the descent begun again counts from its
+// start. `exact` keeps its budget.
 bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, const BestRecord& start,
-                  RunRecord& run) {
+                  const SearchProgress& progress, RunRecord& run) {
   const SearchBudget whole = exact.Budget();
   // A budget or a limit the caller gave holds here too.
   exact.Rebudget(options.exact_budget != 0 ? whole : kProbeBudget);
-  RunSearchWorkers(exact, space.count, options.threads, start, SearchProgress{}, run);
+  RunSearchWorkers(exact, space.count, options.threads, start, progress, run);
   bool decided = !exact.GaveUp();
   if (!decided) {
     BestRecord best = run.IsWorn() ? start : run.Record();
     decided = exact.SearchByTotalsFromAbove(best, options.totals_limit != 0 ? options.totals_limit : kProbeTotalsLimit);
     if (decided) run.Merge(best);
   }
-  if (decided && options.progress) {
+  if (decided) {
     const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
-    options.progress(total, total);
+    progress(total, total);
   }
   exact.Rebudget(whole);
   return decided;
@@ -101,17 +102,22 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   }
   const BestRecord start = exact.Dive();
   run.Merge(start);
-  const bool probe = (!fits || options.exact_budget != 0 || exact.Budget().bounds > kProbeBudget.bounds) &&
-                     exact.Margin() != 0.0 && !WeightsTie(space.score);
-  if (probe && ProbeDecides(exact, space, options, start, run)) {
-    return true;
-  }
-  // The workers tell progress one at a time (see RunSearchWorkers).
+  // The workers tell progress one at a time (see RunSearchWorkers). What
+  // a descent begun again after the probe counts up to where the probe's
+  // reached is not told again: the caller sees one pass.
   uint64_t reached = 0;
-  const SearchProgress progress = [&options, &reached](uint64_t done, uint64_t total) {
+  bool told = false;
+  const SearchProgress progress = [&options, &reached, &told](uint64_t done, uint64_t total) {
+    if (told && done <= reached) return;
+    told = true;
     reached = done;
     if (options.progress) options.progress(done, total);
   };
+  const bool probe = (!fits || options.exact_budget != 0 || exact.Budget().bounds > kProbeBudget.bounds) &&
+                     exact.Margin() != 0.0 && !WeightsTie(space.score);
+  if (probe && ProbeDecides(exact, space, options, start, progress, run)) {
+    return true;
+  }
   // From the best record so far (after a probe, better than the dive's).
   RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run);
   if (!exact.GaveUp()) return true;

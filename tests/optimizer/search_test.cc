@@ -220,28 +220,39 @@ TEST(SearchTest, EqualsTheReferenceOnEveryIndex) {
   }
 }
 
+// Over the pruned lists (by the exact search and by the kernel) and over
+// every reforge, where the descent starts as a probe within a small budget
+// and goes on past it.
 TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
+  struct Case {
+    bool full, exhaustive;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}}) {
+  SCOPED_TRACE(std::string(c.full ? "full, " : "pruned, ") + (c.exhaustive ? "kernel" : "exact search"));
   RandomInputs setup;
+  setup.full = c.full;
   setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.0f}, {WEIGHT_SPELL_HIT, 1.0f}, {WEIGHT_WHITE_HIT, 0.5f},
                              {WEIGHT_MAS, 1.2f}, {WEIGHT_HAS, 1.3f}, {WEIGHT_EXP, 1.5f}, {WEIGHT_CRI, 1.1f}});
   setup.character.caps.hit = {1000, 2000, 0};
-  setup.character.items.assign(8, MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each
+  setup.character.items.assign(8, MakeItem({{STAT_CRI, 200}, {STAT_HAS, 150}}));  // six codes each when pruned
   const SearchSpace space = setup.Prepare();
-  ASSERT_EQ(space.count, 1679616u);
-  for (const bool exhaustive : {false, true}) {
-  SCOPED_TRACE(exhaustive ? "kernel" : "exact search");
+  if (!c.full) {
+    ASSERT_EQ(space.count, 1679616u);
+  }
   RecordingConsole console(/*has_cursor=*/false);
   ProgressDisplay display(console);
   // The counts as the sink sees them: one call at a time, each higher than
   // the one before. A worker that counted first but told it last would
   // hide a percentage behind a later one.
   std::vector<uint64_t> seen;
+  uint64_t total = 0;
   std::atomic<bool> inside{false};
   bool overlapped = false;
-  Searched(space, 8, exhaustive, [&](uint64_t done, uint64_t total) {
+  Searched(space, 8, c.exhaustive, [&](uint64_t done, uint64_t of) {
     if (inside.exchange(true)) overlapped = true;
-    display.Show(done, total);
+    display.Show(done, of);
     seen.push_back(done);
+    total = of;
     inside = false;
   });
   EXPECT_FALSE(overlapped);
@@ -254,7 +265,10 @@ TEST(SearchTest, ProgressShowsEveryPercentOnceUpToTheLast) {
   std::string expected;
   for (int p = 0; p <= 100; ++p) expected += "진행율 : " + std::to_string(p) + "%\n";
   EXPECT_EQ(console.Text(), expected);
-  EXPECT_EQ(last, space.count);
+  EXPECT_EQ(last, total);
+  if (!c.full) {
+    EXPECT_EQ(last, space.count);
+  }
   }
 }
 
@@ -809,14 +823,18 @@ TEST(SearchTest, SearchByTotalsFromAboveEndsAtTheReferenceRecord) {
 }
 
 // A descent past its budget is followed by the search by totals from
-// above, whose record must then be the run's. In each case the hit cap is
-// a sum of some items' 40 %, which the dive (each item's best bound in
-// turn) misses by far, and a budget of 16 bounds gives up soon after.
+// above. In the first two cases the hit cap is a sum of some items' 40 %,
+// which the dive (each item's best bound in turn) misses by far, and a
+// budget of 16 bounds gives up soon after: the record from above must be
+// the run's. In the last one the dive meets the best record, so nothing
+// above it is reached and the descent begins again; the progress must
+// still be one pass to the end.
 TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
   struct Case {
     bool full;
     std::vector<Item> items;
     float yellow_cap, exp_cap;
+    bool reached_from_above;
   };
   const auto crit_and_haste = [](std::initializer_list<std::pair<float, float>> amounts) {
     std::vector<Item> items;
@@ -828,14 +846,15 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
     crit_only.push_back(MakeItem({{STAT_CRI, crit}}));
   }
   const Case cases[] = {
-      {true, crit_only, 328, 371},
+      {true, crit_only, 328, 371, true},
       {false,
        crit_and_haste({{1870, 1660}, {1365, 1770}, {395, 945}, {1475, 740}, {695, 600}, {1175, 635}, {1385, 340},
                        {1515, 970}}),
-       3202, 301},
+       3202, 301, true},
+      {true, crit_only, 0, 1000, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.full ? "full" : "pruned");
+    SCOPED_TRACE(std::string(c.full ? "full" : "pruned") + ", cap " + std::to_string(c.yellow_cap));
     RandomInputs setup;
     setup.full = c.full;
     setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.13f}, {WEIGHT_SPELL_HIT, 0.37f}, {WEIGHT_WHITE_HIT, 0.21f},
@@ -846,14 +865,16 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
     const SearchSpace space = setup.Prepare();
     const RunRecord reference = ReferenceSearch(space);
 
-    // The path this takes: the descent gives up below the best record, and
-    // from above it is reached.
+    // The path this takes: the descent gives up, below the best record
+    // where that is reached from above.
     ExactSearch exact(space, space.worn.ep, SearchBudget{16, 16}, /*min_units=*/1);
     BestRecord best = exact.Dive();
     exact.SearchUnits(0, exact.UnitCount(), best);
     ASSERT_TRUE(exact.GaveUp());
-    ASSERT_LT(best.ep, reference.Record().ep);
-    ASSERT_TRUE(exact.SearchByTotalsFromAbove(best, kTotalsLimit));
+    if (c.reached_from_above) {
+      ASSERT_LT(best.ep, reference.Record().ep);
+    }
+    ASSERT_EQ(exact.SearchByTotalsFromAbove(best, kTotalsLimit), c.reached_from_above);
 
     for (const uint32_t threads : {1u, 2u, 8u}) {
       SCOPED_TRACE("threads " + std::to_string(threads));
@@ -861,18 +882,21 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
       SearchOptions options;
       options.threads = threads;
       options.exact_budget = 16;
-      uint64_t decided = 0, total = 0;
+      std::vector<uint64_t> seen;
+      uint64_t total = 0;
       std::mutex lock;
       options.progress = [&](uint64_t done, uint64_t of) {
         const std::lock_guard<std::mutex> hold(lock);
-        decided = std::max(decided, done);
+        seen.push_back(done);
         total = of;
       };
       const std::optional<SearchResult> result = Search(space, options, reporter);
       ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
       EXPECT_EQ(result->record, reference.Record());
       EXPECT_EQ(result->is_worn, reference.IsWorn());
-      EXPECT_EQ(decided, total);
+      EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen.back(), total);
       EXPECT_GT(total, 0u);
     }
   }
@@ -1221,5 +1245,3 @@ TEST(SearchTest, PlanWithAtMostKChangesIsThatCountsRecord) {
 }
 
 }  // namespace
-
-
