@@ -1638,29 +1638,29 @@ bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthPr
   // Where weights tie, a target within a margin above the best record
   // lets through every node of the plans tied with it, in a search that
   // ends at the made-up record: from above would only cost.
-  if (!WeightsTie(_params) && SearchByTotalsFromAbove(best, limit)) {
-    for (size_t depth = 1; depth <= _items.size(); ++depth) progress(depth, _items.size());
-    return true;
-  }
+  if (!WeightsTie(_params)) return SearchByTotalsFromAbove(best, limit, progress);
   return ByTotals(best, limit, progress, OneRecord{*this});
 }
 
-bool ExactSearch::SearchByTotalsFromAbove(BestRecord& best, uint64_t limit) const {
-  if (std::isinf(_margin)) return false;
-  Node root = Root();
-  const double upper = Bound(root, 0) + _margin;
-  for (double drop = (upper - best.ep) / kTargetSteps; std::isfinite(drop) && drop > 0; drop *= 2) {
-    const float target = static_cast<float>(upper - drop);
-    if (!(target > best.ep)) break;
-    const BestRecord made_up{target, 0, 0, 0, 0.0f, 0.0f};
-    BestRecord reached = made_up;
-    if (!ByTotals(reached, limit, [](size_t, size_t) {}, OneRecord{*this})) break;
-    if (!(reached == made_up)) {
-      best = reached;
-      return true;
+bool ExactSearch::SearchByTotalsFromAbove(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
+  if (!std::isinf(_margin)) {
+    Node root = Root();
+    const double upper = Bound(root, 0) + _margin;
+    for (double drop = (upper - best.ep) / kTargetSteps; std::isfinite(drop) && drop > 0; drop *= 2) {
+      const float target = static_cast<float>(upper - drop);
+      if (!(target > best.ep)) break;
+      const BestRecord made_up{target, 0, 0, 0, 0.0f, 0.0f};
+      BestRecord reached = made_up;
+      // A record further down keeps every node this one keeps.
+      if (!ByTotals(reached, limit, [](size_t, size_t) {}, OneRecord{*this})) return false;
+      if (!(reached == made_up)) {
+        best = reached;
+        for (size_t depth = 1; depth <= _items.size(); ++depth) progress(depth, _items.size());
+        return true;
+      }
     }
   }
-  return false;
+  return ByTotals(best, limit, progress, OneRecord{*this});
 }
 
 bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,

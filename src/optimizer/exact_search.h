@@ -162,20 +162,21 @@ class ExactSearch final : public SearchEngine {
   // A depth keeps the nodes whose bound reaches the record, and where the
   // descent stopped far below the best record (a space too large for it
   // to have met that one), a record near the best keeps a small part of
-  // them. So it first searches from above (SearchByTotalsFromAbove),
-  // unless weights tie (WeightsTie), and only where that decides nothing
-  // from `best`.
+  // them. So it searches from above (SearchByTotalsFromAbove), unless
+  // weights tie (WeightsTie).
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
   bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
   // The search by totals from made-up records between the root's bound
   // and `best`, each further down (the first a 16th of the way, then
-  // twice as far each time). A made-up record of EP T (counts 0, index 0)
-  // is outranked by every combination of EP T or more: a search from it
-  // ends at the best record where a combination reaches T, and at the
-  // made-up record itself where none does. True, with `best` the best
-  // record, where one did; false where the targets reached `best` or a
-  // depth passed `limit` first (`best` as it was). Tells no progress.
-  bool SearchByTotalsFromAbove(BestRecord& best, uint64_t limit) const;
+  // twice as far each time), and last from `best` itself. A made-up
+  // record of EP T (counts 0, index 0) is outranked by every combination
+  // of EP T or more: a search from it ends at the best record where a
+  // combination reaches T, and at the made-up record itself where none
+  // does. True, with `best` the best record; false where a depth passed
+  // `limit` first (`best` then a record of a combination no lower than it
+  // was, no result). Tells the progress of the search that decided (all
+  // of it at once where a made-up record was reached).
+  bool SearchByTotalsFromAbove(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
   // The same for the records of a count-limited search (see
   // SearchChangeUnits), which start as a worker's do. REQUIRES: made with
   // a ChangeLimit; no SearchChangeUnits running.

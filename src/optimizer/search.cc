@@ -63,8 +63,8 @@ uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
 constexpr SearchBudget kProbeBudget{uint64_t{1} << 19, uint64_t{1} << 15};
 constexpr uint64_t kProbeTotalsLimit = uint64_t{1} << 15;
 
-// Whether the probe above decided the search: its records, and the best
-// one where it decided, are merged into `run`. `progress` is told the
+// Whether the probe above decided the search: its records (the best one
+// where it decided) are merged into `run`. `progress` is told the
 // probe's descent, and the end where it decided; it must ignore counts
 // below those it was told, since the descent begun again counts from its
 // start. `exact` keeps its budget.
@@ -77,8 +77,11 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
   bool decided = !exact.GaveUp();
   if (!decided) {
     BestRecord best = run.IsWorn() ? start : run.Record();
-    decided = exact.SearchByTotalsFromAbove(best, options.totals_limit != 0 ? options.totals_limit : kProbeTotalsLimit);
-    if (decided) run.Merge(best);
+    decided = exact.SearchByTotalsFromAbove(best, options.totals_limit != 0 ? options.totals_limit : kProbeTotalsLimit,
+                                            [](size_t, size_t) {});
+    // Decided or not, a record of a combination: where the descent begins
+    // again, it starts from there.
+    run.Merge(best);
   }
   if (decided) {
     const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();

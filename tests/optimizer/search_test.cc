@@ -796,10 +796,11 @@ TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
 }
 
 // The search by totals from above, from a record far below the best (the
-// first combination's): where a made-up target is reached it ends at the
-// plain loop's record, and some targets are reached.
+// first combination's), within a small limit: where it decides it ends at
+// the plain loop's record, and where it passes the limit it leaves a
+// record of a combination, no lower than the first.
 TEST(SearchTest, SearchByTotalsFromAboveEndsAtTheReferenceRecord) {
-  int decided = 0;
+  int decided = 0, undecided = 0;
   for (const Shape& shape : kShapes) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
@@ -807,8 +808,10 @@ TEST(SearchTest, SearchByTotalsFromAboveEndsAtTheReferenceRecord) {
       const ExactSearch exact(space, space.worn.ep);
       const BestRecord first = ScoreIndex(space, 0);
       BestRecord best = first;
-      if (!exact.SearchByTotalsFromAbove(best, kTotalsLimit)) {
-        EXPECT_EQ(best, first);  // left as it was
+      if (!exact.SearchByTotalsFromAbove(best, 64, [](size_t, size_t) {})) {
+        ++undecided;
+        EXPECT_TRUE(best.Outranks(first));
+        EXPECT_EQ(ScoreIndex(space, best.index), best);
         continue;
       }
       ++decided;
@@ -820,21 +823,24 @@ TEST(SearchTest, SearchByTotalsFromAboveEndsAtTheReferenceRecord) {
     }
   }
   EXPECT_GT(decided, 0);
+  EXPECT_GT(undecided, 0);
 }
 
 // A descent past its budget is followed by the search by totals from
 // above. In the first two cases the hit cap is a sum of some items' 40 %,
 // which the dive (each item's best bound in turn) misses by far, and a
 // budget of 16 bounds gives up soon after: the record from above must be
-// the run's. In the last one the dive meets the best record, so nothing
-// above it is reached and the descent begins again; the progress must
-// still be one pass to the end.
+// the run's. In the last one the weights lie one float step apart, so
+// that nearly every plan comes within the margin of the best: from above
+// passes its limit, the descent begins again, and the search by totals
+// decides after it. The progress must be one pass to the end.
 TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
   struct Case {
     bool full;
     std::vector<Item> items;
+    Weights weights;
     float yellow_cap, exp_cap;
-    bool reached_from_above;
+    bool reached_from_above;  // within the probe's limit
   };
   const auto crit_and_haste = [](std::initializer_list<std::pair<float, float>> amounts) {
     std::vector<Item> items;
@@ -845,28 +851,36 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
   for (const float crit : {450.0f, 1315.0f, 480.0f, 670.0f, 820.0f, 1755.0f, 1415.0f}) {
     crit_only.push_back(MakeItem({{STAT_CRI, crit}}));
   }
+  const Weights own = WeightsOf({{WEIGHT_YELLOW_HIT, 2.13f}, {WEIGHT_SPELL_HIT, 0.37f}, {WEIGHT_WHITE_HIT, 0.21f},
+                                 {WEIGHT_MAS, 0.91f}, {WEIGHT_HAS, 0.83f}, {WEIGHT_EXP, 1.71f}, {WEIGHT_CRI, 0.77f}});
+  Weights near{};
+  float weight = 1.3f;
+  for (float& w : near) {
+    w = weight;
+    weight = std::nextafter(weight, 2.0f);
+  }
   const Case cases[] = {
-      {true, crit_only, 328, 371, true},
+      {true, crit_only, own, 328, 371, true},
       {false,
        crit_and_haste({{1870, 1660}, {1365, 1770}, {395, 945}, {1475, 740}, {695, 600}, {1175, 635}, {1385, 340},
                        {1515, 970}}),
-       3202, 301, true},
-      {true, crit_only, 0, 1000, false},
+       own, 3202, 301, true},
+      {true, crit_and_haste({{1870, 1660}, {1366, 1770}, {397, 945}, {1478, 740}, {699, 600}, {1180, 635}}), near,
+       3202, 301, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.full ? "full" : "pruned") + ", cap " + std::to_string(c.yellow_cap));
+    SCOPED_TRACE(std::string(c.full ? "full" : "pruned") + ", " + std::to_string(c.items.size()) + " items");
     RandomInputs setup;
     setup.full = c.full;
-    setup.weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2.13f}, {WEIGHT_SPELL_HIT, 0.37f}, {WEIGHT_WHITE_HIT, 0.21f},
-                               {WEIGHT_MAS, 0.91f}, {WEIGHT_HAS, 0.83f}, {WEIGHT_EXP, 1.71f}, {WEIGHT_CRI, 0.77f}});
+    setup.weights = c.weights;
     setup.character.items = c.items;
     setup.character.caps.hit = {c.yellow_cap, 5000, 0};
     setup.character.caps.exp = c.exp_cap;
     const SearchSpace space = setup.Prepare();
     const RunRecord reference = ReferenceSearch(space);
 
-    // The path this takes: the descent gives up, below the best record
-    // where that is reached from above.
+    // The path this takes: the descent gives up (below the best record
+    // where that is reached from above).
     ExactSearch exact(space, space.worn.ep, SearchBudget{16, 16}, /*min_units=*/1);
     BestRecord best = exact.Dive();
     exact.SearchUnits(0, exact.UnitCount(), best);
@@ -874,7 +888,7 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
     if (c.reached_from_above) {
       ASSERT_LT(best.ep, reference.Record().ep);
     }
-    ASSERT_EQ(exact.SearchByTotalsFromAbove(best, kTotalsLimit), c.reached_from_above);
+    ASSERT_EQ(exact.SearchByTotalsFromAbove(best, uint64_t{1} << 15, [](size_t, size_t) {}), c.reached_from_above);
 
     for (const uint32_t threads : {1u, 2u, 8u}) {
       SCOPED_TRACE("threads " + std::to_string(threads));
