@@ -29,13 +29,17 @@ constexpr const char* kTooManyTiedPlans =
 // search by totals far more than a record from one dive does.
 // Where every float step is exact, the search by totals keeps at most one
 // node for each hit and expertise, which is far fewer than the descent meets
-// where weights tie plans: the descent hands over after a 32nd of that.
+// where weights tie plans: the descent hands over after a 32nd of that
+// (over the pruned lists, after the lesser of that and their own).
 SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool fits, bool floats_exact) {
   if (budget != 0) return {budget, budget};
-  if (!fits && floats_exact) return {uint64_t{1} << 20, uint64_t{1} << 16};
-  if (!fits) return {uint64_t{1} << 25, uint64_t{1} << 21};
+  constexpr SearchBudget kFloatsExact{uint64_t{1} << 20, uint64_t{1} << 16};
+  if (!fits) return floats_exact ? kFloatsExact : SearchBudget{uint64_t{1} << 25, uint64_t{1} << 21};
   const uint64_t count = static_cast<uint64_t>(space.count);
-  return {std::max<uint64_t>(uint64_t{1} << 12, count / 256), std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
+  const SearchBudget scaled{std::max<uint64_t>(uint64_t{1} << 12, count / 256),
+                            std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
+  if (!floats_exact) return scaled;
+  return {std::min(scaled.bounds, kFloatsExact.bounds), std::min(scaled.offers, kFloatsExact.offers)};
 }
 
 // The nodes a depth of the search by totals may keep. Where the kernel
@@ -100,7 +104,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   // Whether float steps are exact is known once the search is made, and
   // changes its budget.
   ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
-  if (exact.Margin() == 0.0 && !fits && options.exact_budget == 0) {
+  if (exact.Margin() == 0.0 && options.exact_budget == 0) {
     exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
   }
   const BestRecord start = exact.Dive();
