@@ -276,6 +276,10 @@ TEST_F(ReadArmoryTest, ItemListFromTheInventory) {
     armory.Serve(kCharacterPath, Utf8Page(armory_pages::CharacterPage(character)));
     armory.Serve("/wow/ko/character/realm/name/talent/primary", Utf8Page(armory_pages::TalentPage("2")));
     for (const std::string& path : item_pages) armory.Serve(path, Utf8Page(armory_pages::ItemPage("x", "머리", {})));
+    // Held, so that the talent page asked for beside it has arrived before
+    // any item page can be asked for (under the sanitizers a request
+    // thread may start later than the character page comes back).
+    armory.HoldAnswers(0.2, kCharacterPath);
     const std::optional<Character> read = Read(kAddress, nullptr, {}, reading);
     ASSERT_TRUE(read);
     const std::vector<std::string> requests = armory.Requests();
