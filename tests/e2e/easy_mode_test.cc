@@ -172,6 +172,10 @@ TEST_F(EasyModeTest, KeptItemsKeepWhatTheyWear) {
 }
 
 TEST_F(EasyModeTest, WithoutCacheEveryItemPageIsRead) {
+  // Held, so that the talent page asked for beside it has arrived before
+  // any item page can be asked for (a request thread may start later than
+  // the character page comes back).
+  _armory.HoldAnswers(0.2, kCharacterPath);
   const ToolRun run = Run();
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find(U8("ERROR : setting/cache.txt 파일을 열 수 없습니다.\n")), std::string::npos);
