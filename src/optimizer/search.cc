@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -69,9 +68,9 @@ constexpr uint64_t kProbeTotalsLimit = uint64_t{1} << 15;
 
 // Whether the probe above decided the search: its records (the best one
 // where it decided) are merged into `run`. `progress` is told the
-// probe's descent, and the end where it decided; it must ignore counts
-// below those it was told, since the descent begun again counts from its
-// start. `exact` keeps its budget.
+// probe's descent, which counts every unit up to the end, given up or
+// not; it must ignore counts below those it was told, since the descent
+// begun again counts from its start. `exact` keeps its budget.
 bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, const BestRecord& start,
                   const SearchProgress& progress, RunRecord& run) {
   const SearchBudget whole = exact.Budget();
@@ -86,10 +85,6 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
     // Decided or not, a record of a combination: where the descent begins
     // again, it starts from there.
     run.Merge(best);
-  }
-  if (decided) {
-    const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
-    progress(total, total);
   }
   exact.Rebudget(whole);
   return decided;
