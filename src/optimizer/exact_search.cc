@@ -711,8 +711,10 @@ bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const
 
 void ExactSearch::RaiseSeenEp(float ep) const {
   float seen = _seen_ep.load(std::memory_order_relaxed);
+  if (!(ep > seen)) return;
   while (ep > seen && !_seen_ep.compare_exchange_weak(seen, ep, std::memory_order_relaxed)) {
   }
+  if (_budget.stall != 0) _rose_at.store(_bounds.load(std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 BestRecord ExactSearch::RecordOf(const Node& leaf) const {
@@ -906,16 +908,25 @@ void ExactSearch::Rebudget(SearchBudget budget) {
   _budget = budget;
   _bounds = 0;
   _offers = 0;
+  _rose_at = 0;
   _gave_up = false;
+  _stalled = false;
 }
 
 void ExactSearch::Account(Scratch& scratch) const {
   // A budget below a batch (as tests give) is checked at once.
   if (scratch.bounds + scratch.offers < std::min({kWorkBatch, _budget.bounds, _budget.offers})) return;
-  const bool over =
-      _bounds.fetch_add(scratch.bounds, std::memory_order_relaxed) + scratch.bounds > _budget.bounds ||
-      _offers.fetch_add(scratch.offers, std::memory_order_relaxed) + scratch.offers > _budget.offers;
+  const uint64_t bounds = _bounds.fetch_add(scratch.bounds, std::memory_order_relaxed) + scratch.bounds;
+  const bool over = bounds > _budget.bounds ||
+                    _offers.fetch_add(scratch.offers, std::memory_order_relaxed) + scratch.offers > _budget.offers;
   if (over) _gave_up = true;
+  if (!over && _budget.stall != 0) {
+    const uint64_t rose_at = std::min(_rose_at.load(std::memory_order_relaxed), bounds);
+    if (bounds - rose_at > std::max(_budget.stall, rose_at)) {
+      _stalled = true;
+      _gave_up = true;
+    }
+  }
   scratch.bounds = 0;
   scratch.offers = 0;
 }

@@ -77,6 +77,12 @@ struct SearchBudget {
   // them to the float arithmetic, as they do with nearly every one where
   // weights make a great many plans equal.
   uint64_t offers;
+  // Where not 0, the search also gives up once the bounds computed since
+  // the best EP last rose pass both this many and those computed before
+  // it: where weights tie plans, a descent that has stopped finding better
+  // ones spends the rest of its budget proving the best it has, which the
+  // search by totals does faster.
+  uint64_t stall = 0;
 };
 
 // Nodes a depth of the search by totals keeps at most: with the depth
@@ -125,6 +131,9 @@ class ExactSearch final : public SearchEngine {
   // great many of them to be scored, which the memo of totals does not
   // always merge. The record it reached is then a lower bound, no result.
   bool GaveUp() const { return _gave_up.load(); }
+  // Whether it gave up for the stall of its budget (see SearchBudget)
+  // rather than past its bounds or offers.
+  bool Stalled() const { return _stalled.load(); }
   // A new budget, counted from nothing: a search that gave up may be made
   // again within it. REQUIRES: no SearchUnits running.
   void Rebudget(SearchBudget budget);
@@ -405,7 +414,9 @@ class ExactSearch final : public SearchEngine {
   // Counted in batches against `_budget`.
   SearchBudget _budget;
   mutable std::atomic<uint64_t> _bounds{0}, _offers{0};
-  mutable std::atomic<bool> _gave_up{false};
+  mutable std::atomic<bool> _gave_up{false}, _stalled{false};
+  // The bounds counted when the EP seen last rose.
+  mutable std::atomic<uint64_t> _rose_at{0};
   // Guards `_spare`: the scratch of calls that have ended, which the next
   // call takes with its memo, so that a worker's memo lasts from one block
   // to the next.

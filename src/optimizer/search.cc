@@ -41,6 +41,17 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::min(scaled.bounds, kFloatsExact.bounds), std::min(scaled.offers, kFloatsExact.offers)};
 }
 
+// Over the full lists, the descent also gives up where it stalls (see
+// SearchBudget): past a 64th of its bounds, where weights tie plans, the
+// search by totals from the best it found ends sooner than its proof
+// (spell hit = spi = dod = 2.85 on subtlety_preraid: 376 to 145 ms). Not
+// over the pruned lists, where the kernel follows a search by totals that
+// passes its limit.
+SearchBudget WithStall(SearchBudget budget, bool fits) {
+  if (!fits) budget.stall = std::max<uint64_t>(budget.bounds / 64, 1);
+  return budget;
+}
+
 // The nodes a depth of the search by totals may keep. Where the kernel
 // can take over, a node costs about as much as a few hundred of its
 // combinations: past a limit that keeps the search by totals well below
@@ -90,17 +101,37 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
   return decided;
 }
 
-// The exact search into `run`: depth first within its budget, then by
-// distinct totals; where even those pass their limit, the kernel over the
-// pruned lists, which can always be enumerated. False, after reporting
+// The search by totals after a descent that gave up, from `best` (a real
+// combination's record, the best the descent reached) into `best` and
+// `run`; whether it decided. Its progress goes on from where the
+// descent's stopped (`reached`), by depths.
+bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, bool fits,
+                     uint64_t reached, BestRecord& best, RunRecord& run) {
+  const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
+  const uint64_t from = std::min(reached, total);
+  const bool decided = exact.SearchByTotals(
+      best, TotalsLimit(space, options.totals_limit, fits),
+      [&options, total, from](size_t depths_done, size_t depths) {
+        const CombinationIndex left = total - from;
+        if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
+      });
+  run.Merge(best);
+  return decided;
+}
+
+// The exact search into `run`: depth first within its budget (over the
+// full lists, until it stalls), then by distinct totals (after a stall,
+// the descent again where they pass their limit); where even those pass
+// their limit, the kernel over the pruned lists, which can always be
+// enumerated. False, after reporting
 // why, where that leaves a space too large for the kernel.
 bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
   // Whether float steps are exact is known once the search is made, and
   // changes its budget.
-  ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
+  ExactSearch exact(space, space.worn.ep, WithStall(ExactSearchBudget(space, options.exact_budget, fits, false), fits));
   if (exact.Margin() == 0.0 && options.exact_budget == 0) {
-    exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
+    exact.Rebudget(WithStall(ExactSearchBudget(space, 0, fits, true), fits));
   }
   const BestRecord start = exact.Dive();
   run.Merge(start);
@@ -123,20 +154,20 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   // From the best record so far (after a probe, better than the dive's).
   RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run);
   if (!exact.GaveUp()) return true;
-  // Weights that tie a great many plans: by distinct totals, from the
-  // best record the descent reached (a real combination's). Its progress
-  // goes on from where the descent's stopped, by depths.
   BestRecord best = run.IsWorn() ? start : run.Record();
-  const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
-  const uint64_t from = std::min(reached, total);
-  const bool decided = exact.SearchByTotals(
-      best, TotalsLimit(space, options.totals_limit, fits),
-      [&options, total, from](size_t depths_done, size_t depths) {
-        const CombinationIndex left = total - from;
-        if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
-      });
-  run.Merge(best);
-  if (decided) return true;
+  if (ByTotalsDecides(exact, space, options, fits, reached, best, run)) return true;
+  if (exact.Stalled()) {
+    // The distinct totals from where the descent stalled passed their
+    // limit: the descent goes on with its whole budget, and where it
+    // reaches a better record (which keeps fewer nodes) the search by
+    // totals is tried from there again.
+    exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
+    RunSearchWorkers(exact, space.count, options.threads, best, progress, run);
+    if (!exact.GaveUp()) return true;
+    const BestRecord stalled_at = best;
+    best = run.IsWorn() ? start : run.Record();
+    if (!(best == stalled_at) && ByTotalsDecides(exact, space, options, fits, reached, best, run)) return true;
+  }
   if (!fits) {
     reporter.Error(kTooManyTiedPlans);
     return false;

@@ -714,6 +714,62 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
                                  "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
 }
 
+// Over the full lists a descent that stops finding better plans hands over
+// to the search by totals before its budget is spent. Where that search
+// then passes its limit, the descent goes on and decides: the stall is no
+// reason to refuse a space the whole budget answers.
+TEST(SearchTest, ADescentThatStallsGoesOnWhereTheSearchByTotalsCannot) {
+  const SearchSpace space = TiedSetup(true).Prepare();
+  const RunRecord reference = ReferenceSearch(space);
+  // Within this budget the descent decides the tied space, and it stalls
+  // long before.
+  constexpr uint64_t kBudget = uint64_t{1} << 20;
+  {
+    ExactSearch whole(space, space.worn.ep, SearchBudget{kBudget, kBudget}, /*min_units=*/1);
+    BestRecord best = whole.Dive();
+    whole.SearchUnits(0, whole.UnitCount(), best);
+    ASSERT_FALSE(whole.GaveUp());
+    ExactSearch stalling(space, space.worn.ep, SearchBudget{kBudget, kBudget, kBudget / 64}, /*min_units=*/1);
+    best = stalling.Dive();
+    stalling.SearchUnits(0, stalling.UnitCount(), best);
+    ASSERT_TRUE(stalling.Stalled());
+  }
+  struct Case {
+    uint64_t totals_limit;
+    bool by_totals_decides;  // from where the descent stalled
+  };
+  for (const Case c : {Case{16, false}, Case{kTotalsLimit, true}}) {
+    SCOPED_TRACE("limit " + std::to_string(c.totals_limit));
+    for (const uint32_t threads : {1u, 2u}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      RecordingReporter reporter;
+      SearchOptions options;
+      options.threads = threads;
+      options.exact_budget = kBudget;
+      options.totals_limit = c.totals_limit;
+      uint64_t decided = 0, total = 0;
+      bool went_back = false;
+      std::mutex lock;
+      options.progress = [&](uint64_t done, uint64_t of) {
+        const std::lock_guard<std::mutex> hold(lock);
+        went_back = went_back || done < decided;
+        decided = done;
+        total = of;
+      };
+      const std::optional<SearchResult> result = Search(space, options, reporter);
+      ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+      EXPECT_EQ(result->record, reference.Record());
+      EXPECT_EQ(result->is_worn, reference.IsWorn());
+      EXPECT_EQ(decided, total);
+      EXPECT_FALSE(went_back);
+    }
+    ExactSearch stalling(space, space.worn.ep, SearchBudget{kBudget, kBudget, kBudget / 64}, /*min_units=*/1);
+    BestRecord best = stalling.Dive();
+    stalling.SearchUnits(0, stalling.UnitCount(), best);
+    EXPECT_EQ(stalling.SearchByTotals(best, c.totals_limit, [](size_t, size_t) {}), c.by_totals_decides);
+  }
+}
+
 // Whether the search by totals answers depends on the distinct totals a
 // depth holds, not on the workers of the run: with the least limit that
 // one thread answers with, eight answer too (workers with tables of their
