@@ -42,13 +42,15 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 }
 
 // Over the full lists, the descent also gives up where it stalls (see
-// SearchBudget): past a 64th of its bounds, where weights tie plans, the
+// SearchBudget), past a 64th of its bounds: where weights tie plans, the
 // search by totals from the best it found ends sooner than its proof
 // (spell hit = spi = dod = 2.85 on subtlety_preraid: 376 to 145 ms). Not
 // over the pruned lists, where the kernel follows a search by totals that
-// passes its limit.
-SearchBudget WithStall(SearchBudget budget, bool fits) {
-  if (!fits) budget.stall = std::max<uint64_t>(budget.bounds / 64, 1);
+// passes its limit; nor where every float step is exact, where the
+// descent hands over early already (eighths on combat_phase3's items
+// repeated took a third longer with it).
+SearchBudget WithStall(SearchBudget budget) {
+  budget.stall = std::max<uint64_t>(budget.bounds / 64, 1);
   return budget;
 }
 
@@ -103,14 +105,15 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
 
 // The search by totals after a descent that gave up, from `best` (a real
 // combination's record, the best the descent reached) into `best` and
-// `run`; whether it decided. Its progress goes on from where the
-// descent's stopped (`reached`), by depths.
-bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, bool fits,
-                     uint64_t reached, BestRecord& best, RunRecord& run) {
+// `run`, keeping at most `limit` nodes a depth; whether it decided. Its
+// progress goes on from where the descent's stopped (`reached`), by
+// depths.
+bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchOptions& options,
+                     uint64_t limit, uint64_t reached, BestRecord& best, RunRecord& run) {
   const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
   const uint64_t from = std::min(reached, total);
   const bool decided = exact.SearchByTotals(
-      best, TotalsLimit(space, options.totals_limit, fits),
+      best, limit,
       [&options, total, from](size_t depths_done, size_t depths) {
         const CombinationIndex left = total - from;
         if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
@@ -129,10 +132,10 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
   // Whether float steps are exact is known once the search is made, and
   // changes its budget.
-  ExactSearch exact(space, space.worn.ep, WithStall(ExactSearchBudget(space, options.exact_budget, fits, false), fits));
-  if (exact.Margin() == 0.0 && options.exact_budget == 0) {
-    exact.Rebudget(WithStall(ExactSearchBudget(space, 0, fits, true), fits));
-  }
+  ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
+  const bool floats_exact = exact.Margin() == 0.0;
+  if (floats_exact && options.exact_budget == 0) exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
+  if (!fits && !floats_exact) exact.Rebudget(WithStall(exact.Budget()));
   const BestRecord start = exact.Dive();
   run.Merge(start);
   // The workers tell progress one at a time (see RunSearchWorkers). What
@@ -154,20 +157,22 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   // From the best record so far (after a probe, better than the dive's).
   RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run);
   if (!exact.GaveUp()) return true;
+  const uint64_t limit = TotalsLimit(space, options.totals_limit, fits);
   BestRecord best = run.IsWorn() ? start : run.Record();
-  if (ByTotalsDecides(exact, space, options, fits, reached, best, run)) return true;
   if (exact.Stalled()) {
-    // The distinct totals from where the descent stalled passed their
-    // limit: the descent goes on with its whole budget, and where it
-    // reaches a better record (which keeps fewer nodes) the search by
-    // totals is tried from there again.
+    // From where the descent stalled, within an eighth of the limit: past
+    // it, the descent goes on with its whole budget as if it had not
+    // stalled, and the search by totals follows it within the whole limit
+    // from the better record it reaches. Where no limit holds either
+    // (weights that tie nearly every plan), the refusal comes about a
+    // fifth later.
+    if (ByTotalsDecides(exact, space, options, std::max<uint64_t>(limit / 8, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
     RunSearchWorkers(exact, space.count, options.threads, best, progress, run);
     if (!exact.GaveUp()) return true;
-    const BestRecord stalled_at = best;
     best = run.IsWorn() ? start : run.Record();
-    if (!(best == stalled_at) && ByTotalsDecides(exact, space, options, fits, reached, best, run)) return true;
   }
+  if (ByTotalsDecides(exact, space, options, limit, reached, best, run)) return true;
   if (!fits) {
     reporter.Error(kTooManyTiedPlans);
     return false;
