@@ -108,16 +108,14 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
 // `run`, keeping at most `limit` nodes a depth; whether it decided. Its
 // progress goes on from where the descent's stopped (`reached`), by
 // depths.
-bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchOptions& options,
-                     uint64_t limit, uint64_t reached, BestRecord& best, RunRecord& run) {
+bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, uint64_t limit,
+                     uint64_t reached, BestRecord& best, RunRecord& run) {
   const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
   const uint64_t from = std::min(reached, total);
-  const bool decided = exact.SearchByTotals(
-      best, limit,
-      [&options, total, from](size_t depths_done, size_t depths) {
-        const CombinationIndex left = total - from;
-        if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
-      });
+  const bool decided = exact.SearchByTotals(best, limit, [&options, total, from](size_t depths_done, size_t depths) {
+    const CombinationIndex left = total - from;
+    if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
+  });
   run.Merge(best);
   return decided;
 }
