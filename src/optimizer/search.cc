@@ -455,22 +455,27 @@ ChangeRecords SearchNoChanges(const SearchSpace& space) {
   return ChangeRecords{{run.Record()}, {run.IsWorn()}, false};
 }
 
-// The rows 0 .. max_changes by the count-limited search; `from_plan`, a
-// combination of `space` with `plan_changes` changes, starts the rows from
-// that count on, and the rows below with changes given back.
-ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
-                         uint64_t totals_limit, const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
-  if (max_changes == 0) return SearchNoChanges(space);
-  // No kernel can take over: the budget of a space too large for one.
-  const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
-                          ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
-  // A worker's records start where any combination that ties the worn
-  // reforges in full replaces them, as offering them first gives, or at
-  // a combination that replaces them.
+// What the count-limited search holds for each count: the best record
+// reached, and whether a combination took it (else it is a start that any
+// combination tying the worn reforges in full replaces).
+struct Rows {
+  std::vector<BestRecord> records;
+  std::vector<bool> taken;
+};
+
+// Where the rows 0 .. max_changes start, so that the bounds cut early:
+// `from_plan`, a combination of `space` with `plan_changes` changes,
+// starts the rows from that count on, and the rows below with changes
+// given back; changes added from worn start every row. A start changes
+// no result: each is a combination the search meets.
+Rows RowStarts(const SearchSpace& space, uint32_t max_changes, const std::optional<BestRecord>& from_plan,
+               uint32_t plan_changes) {
+  // Where any combination that ties the worn reforges in full replaces
+  // them, as offering them first gives, or at a combination that replaces
+  // them.
   BestRecord start = space.worn;
   start.index = 0;
-  std::vector<BestRecord> starts(max_changes + 1, start);
-  std::vector<bool> started(max_changes + 1, false);
+  Rows starts{std::vector<BestRecord>(max_changes + 1, start), std::vector<bool>(max_changes + 1, false)};
   const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes, /*move=*/!from_plan);
   const std::vector<BestRecord> removals =
       from_plan ? PlanRemovalStarts(space, from_plan->index, max_changes) : std::vector<BestRecord>{};
@@ -479,52 +484,66 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
     for (size_t j = 0; j <= k && j < greedy.size(); ++j) run.Merge(greedy[j]);
     for (size_t j = 0; j <= k && j < removals.size(); ++j) run.Merge(removals[j]);
     if (from_plan && k >= plan_changes) run.Merge(*from_plan);
-    if (!run.IsWorn()) starts[k] = run.Record(), started[k] = true;
+    if (!run.IsWorn()) starts.records[k] = run.Record(), starts.taken[k] = true;
   }
+  return starts;
+}
+
+// The count-limited descent on `threads` workers from `starts`: the best
+// record of each count among the workers' and the start.
+Rows DescendRows(const ExactSearch& exact, uint32_t threads, const Rows& starts) {
   const size_t slots = std::max<uint32_t>(threads, 1);
   // Each worker writes its own rows alone until it has joined.
-  std::vector<std::vector<BestRecord>> rows(slots, starts);
-  std::vector<std::vector<bool>> taken(slots, started);
+  std::vector<Rows> rows(slots, starts);
   std::atomic<uint64_t> next{0};
   std::vector<std::thread> workers;
   // One worker is the caller itself: a thread of its own would cost more
   // than the search on a space the bounds cut at once.
   for (size_t slot = 0; slot < threads && threads > 1; ++slot) {
     try {
-      workers.emplace_back(SearchChangeBlocks, std::cref(exact), threads, std::ref(next), std::ref(rows[slot]),
-                           std::ref(taken[slot]));
+      workers.emplace_back(SearchChangeBlocks, std::cref(exact), threads, std::ref(next),
+                           std::ref(rows[slot].records), std::ref(rows[slot].taken));
     } catch (const std::system_error&) {
       break;  // fewer workers; the ones that started claim every unit
     }
   }
-  if (workers.empty()) SearchChangeBlocks(exact, 1, next, rows[0], taken[0]);
+  if (workers.empty()) SearchChangeBlocks(exact, 1, next, rows[0].records, rows[0].taken);
   for (std::thread& worker : workers) worker.join();
-  const size_t used = std::max<size_t>(workers.size(), 1);
-  bool decided = !exact.GaveUp();
-  if (!decided) {
-    // Past the budget: by distinct totals, from the best each count
-    // reached (every record a worker took is a real combination's).
-    std::vector<BestRecord> reached = starts;
-    std::vector<bool> reached_taken = started;
-    for (size_t k = 0; k <= max_changes; ++k) {
-      for (size_t slot = 0; slot < used; ++slot) {
-        if (taken[slot][k] && (!reached_taken[k] || rows[slot][k].Outranks(reached[k]))) {
-          reached[k] = rows[slot][k];
-          reached_taken[k] = true;
-        }
+  Rows reached = starts;
+  for (size_t slot = 0; slot < std::max<size_t>(workers.size(), 1); ++slot) {
+    for (size_t k = 0; k < reached.records.size(); ++k) {
+      if (rows[slot].taken[k] && (!reached.taken[k] || rows[slot].records[k].Outranks(reached.records[k]))) {
+        reached.records[k] = rows[slot].records[k];
+        reached.taken[k] = true;
       }
     }
-    decided = exact.SearchChangesByTotals(reached, reached_taken, totals_limit == 0 ? kTotalsLimit : totals_limit,
+  }
+  return reached;
+}
+
+// The rows 0 .. max_changes by the count-limited search (see RowStarts),
+// past its budget by distinct totals from the rows it reached. Unlike the
+// plan's, the descent does not stop where it stalls: the search by totals
+// of every row then costs about as much as the rest of its proof or more
+// (full, with it: assassination_phase4 vector 100 116 to 229 ms,
+// subtlety_phase4 vector 60 120 to 97 ms, subtlety_preraid vector 48 the
+// same).
+ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                         uint64_t totals_limit, const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
+  if (max_changes == 0) return SearchNoChanges(space);
+  // No kernel can take over: the budget of a space too large for one.
+  const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
+                          ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
+  Rows rows = DescendRows(exact, threads, RowStarts(space, max_changes, from_plan, plan_changes));
+  bool decided = !exact.GaveUp();
+  if (!decided) {
+    decided = exact.SearchChangesByTotals(rows.records, rows.taken, totals_limit == 0 ? kTotalsLimit : totals_limit,
                                           [](size_t, size_t) {});
-    rows.push_back(reached);
-    taken.push_back(reached_taken);
   }
   ChangeRecords records;
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
-    for (size_t slot = 0; slot < rows.size(); ++slot) {
-      if (taken[slot][k]) run.Merge(rows[slot][k]);
-    }
+    if (rows.taken[k]) run.Merge(rows.records[k]);
     records.rows.push_back(run.Record());
     records.is_worn.push_back(run.IsWorn());
   }
