@@ -29,10 +29,14 @@
 //
 //   search_sweep [--gear=DIR] [--only=SET] [--vectors=N] [--vector=N] [--mode=pruned|full]
 //                [--limit=SECONDS] [--no-sweep] [--no-equal] [--no-synthetic] [--table]
+//                [--each=FILE]
 //
 // --only: one gear set; --vectors: vectors per set (200); --vector: only
 // that vector (to run one of the slowest again); --mode: one mode;
-// --limit: seconds a run may take (60).
+// --limit: seconds a run may take (60); --each: a line for every run of
+// the sweep into FILE (set, mode, vector, search ms, with --table the
+// table's ms or -, ending), so that two builds can be compared input
+// by input.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -365,6 +369,7 @@ struct Options {
   std::vector<bool> modes = {false, true};  // full
   double limit_ms = 60000.0;
   bool table = false;  // the sweep also times the table
+  std::string each;    // where every run's line goes (none: nowhere)
 };
 
 struct SweepRun {
@@ -491,6 +496,28 @@ void PrintSummary(const char* mode, const std::vector<SweepRun>& runs, double li
   std::fflush(stdout);
 }
 
+// A line for each run, in the order of the sweep.
+void WriteEachRun(const std::string& path, const std::vector<SweepRun> (&runs)[2]) {
+  std::FILE* const file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    std::fprintf(stderr, "search_sweep: cannot write %s\n", path.c_str());
+    return;
+  }
+  for (const std::vector<SweepRun>& mode : runs) {
+    for (const SweepRun& run : mode) {
+      std::fprintf(file, "%s %s %d %.4f ", run.set.c_str(), run.full ? "full" : "pruned", run.number,
+                   run.timed.search_ms);
+      if (TableRatio(run.timed)) {
+        std::fprintf(file, "%.4f", run.timed.table_ms);
+      } else {
+        std::fprintf(file, "-");
+      }
+      std::fprintf(file, " %s\n", EndingText(run.timed.ending));
+    }
+  }
+  std::fclose(file);
+}
+
 void Sweep(const std::vector<std::filesystem::path>& folders, const Options& options) {
   const int first = options.vector >= 0 ? options.vector : 0;
   const int last = options.vector >= 0 ? options.vector + 1 : options.vectors;
@@ -525,6 +552,7 @@ void Sweep(const std::vector<std::filesystem::path>& folders, const Options& opt
   for (const bool full : options.modes) {
     PrintSummary(full ? "full lists" : "pruned lists", runs[full], options.limit_ms, options.table);
   }
+  if (!options.each.empty()) WriteEachRun(options.each, runs);
 }
 
 struct WeightCase {
@@ -668,6 +696,8 @@ int main(int argc, char** argv) {
       synthetic = false;
     } else if (std::strcmp(argv[i], "--table") == 0) {
       options.table = true;
+    } else if (Flag(argv[i], "--each=", value)) {
+      options.each = value;
     } else {
       std::fprintf(stderr, "search_sweep: unknown argument %s (see the source's first comment)\n", argv[i]);
       return 2;
