@@ -1170,12 +1170,14 @@ bool ExactSearch::OfferRows(const Node& leaf, size_t depth, std::vector<BestReco
   const BestRecord offer = RecordOf(leaf);
   // The records grow with the count: one the offer does not beat, it
   // beats none after.
-  bool took = false;
+  bool took = false, rose = false;
   for (size_t r = changes; r <= _max_changes && offer.Outranks(rows[r]); ++r) {
+    rose = rose || offer.ep > rows[r].ep;
     rows[r] = offer;
     taken[r] = true;
     took = true;
   }
+  if (rose && _budget.stall != 0) _rose_at.store(_bounds.load(std::memory_order_relaxed), std::memory_order_relaxed);
   return took;
 }
 

@@ -78,8 +78,8 @@ struct SearchBudget {
   // weights make a great many plans equal.
   uint64_t offers;
   // Where not 0, the search also gives up once the bounds computed since
-  // the best EP last rose pass both this many and those computed before
-  // it: where weights tie plans, a descent that has stopped finding better
+  // the best EP (in a count-limited search, any row's) last rose pass both
+  // this many and those computed before it: where weights tie plans, a descent that has stopped finding better
   // ones spends the rest of its budget proving the best it has, which the
   // search by totals does faster.
   uint64_t stall = 0;
@@ -415,7 +415,7 @@ class ExactSearch final : public SearchEngine {
   SearchBudget _budget;
   mutable std::atomic<uint64_t> _bounds{0}, _offers{0};
   mutable std::atomic<bool> _gave_up{false}, _stalled{false};
-  // The bounds counted when the EP seen last rose.
+  // The bounds counted when the EP seen (or of a row) last rose.
   mutable std::atomic<uint64_t> _rose_at{0};
   // Guards `_spare`: the scratch of calls that have ended, which the next
   // call takes with its memo, so that a worker's memo lasts from one block

@@ -41,16 +41,22 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::min(scaled.bounds, kFloatsExact.bounds), std::min(scaled.offers, kFloatsExact.offers)};
 }
 
-// Over the full lists, the descent also gives up where it stalls (see
-// SearchBudget), past a 64th of its bounds: where weights tie plans, the
-// search by totals from the best it found ends sooner than its proof
-// (spell hit = spi = dod = 2.85 on subtlety_preraid: 376 to 145 ms). Not
-// over the pruned lists, where the kernel follows a search by totals that
-// passes its limit; nor where every float step is exact, where the
-// descent hands over early already (eighths on combat_phase3's items
-// repeated took a third longer with it).
-SearchBudget WithStall(SearchBudget budget) {
-  budget.stall = std::max<uint64_t>(budget.bounds / 64, 1);
+// `budget` with a stall (see SearchBudget) of this part of its bounds:
+// where weights tie plans, the search by totals from the best the descent
+// found ends sooner than its proof (spell hit = spi = dod = 2.85 on
+// subtlety_preraid, full: the plan 376 to 145 ms after a 64th, the table
+// 814 to 458 ms after a 16th). The table's search by totals costs more
+// for each node, and the table waits longer: after a 64th, subtlety_phase3
+// vector 160 (spell hit = mas = dod) took 28 ms instead of 12, where its
+// descent was about to end. The plan's search stalls over the full lists
+// alone, not over the pruned ones, where the kernel follows a search by
+// totals that passes its limit; and neither search where every float step
+// is exact, where the descent hands over early already (eighths on
+// combat_phase3's items repeated took a third longer with it).
+constexpr uint64_t kPlanStallPart = 64;
+constexpr uint64_t kTableStallPart = 16;
+SearchBudget WithStall(SearchBudget budget, uint64_t part) {
+  budget.stall = std::max<uint64_t>(budget.bounds / part, 1);
   return budget;
 }
 
@@ -63,7 +69,6 @@ uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
   if (!fits) return kTotalsLimit;
   return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 1024, kTotalsLimit);
 }
-
 // A descent that has not ended within a small budget is in a space too
 // large for it to meet the best record soon (items that come twice, two
 // dozen items): there the search by totals from above ends in a few of its
@@ -133,7 +138,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
   const bool floats_exact = exact.Margin() == 0.0;
   if (floats_exact && options.exact_budget == 0) exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
-  if (!fits && !floats_exact) exact.Rebudget(WithStall(exact.Budget()));
+  if (!fits && !floats_exact) exact.Rebudget(WithStall(exact.Budget(), kPlanStallPart));
   const BestRecord start = exact.Dive();
   run.Merge(start);
   // The workers tell progress one at a time (see RunSearchWorkers). What
@@ -521,27 +526,11 @@ Rows DescendRows(const ExactSearch& exact, uint32_t threads, const Rows& starts)
   return reached;
 }
 
-// The rows 0 .. max_changes by the count-limited search (see RowStarts),
-// past its budget by distinct totals from the rows it reached. Unlike the
-// plan's, the descent does not stop where it stalls: the search by totals
-// of every row then costs about as much as the rest of its proof or more
-// (full, with it: assassination_phase4 vector 100 116 to 229 ms,
-// subtlety_phase4 vector 60 120 to 97 ms, subtlety_preraid vector 48 the
-// same).
-ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
-                         uint64_t totals_limit, const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
-  if (max_changes == 0) return SearchNoChanges(space);
-  // No kernel can take over: the budget of a space too large for one.
-  const ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
-                          ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
-  Rows rows = DescendRows(exact, threads, RowStarts(space, max_changes, from_plan, plan_changes));
-  bool decided = !exact.GaveUp();
-  if (!decided) {
-    decided = exact.SearchChangesByTotals(rows.records, rows.taken, totals_limit == 0 ? kTotalsLimit : totals_limit,
-                                          [](size_t, size_t) {});
-  }
+// What `rows` tell the caller: every count's record, or the worn one where
+// nothing replaced it; `decided`: whether they are the result.
+ChangeRecords ChangeRecordsOf(const SearchSpace& space, const Rows& rows, bool decided) {
   ChangeRecords records;
-  for (size_t k = 0; k <= max_changes; ++k) {
+  for (size_t k = 0; k < rows.records.size(); ++k) {
     RunRecord run(space.worn);
     if (rows.taken[k]) run.Merge(rows.records[k]);
     records.rows.push_back(run.Record());
@@ -550,6 +539,46 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   records.gave_up = !decided;
   return records;
 }
+
+// The rows by distinct totals from `rows` (every record taken is a real
+// combination's) into `rows`, keeping at most `limit` nodes a depth;
+// whether it decided.
+bool RowsByTotalsDecide(const ExactSearch& exact, uint64_t limit, Rows& rows) {
+  return exact.SearchChangesByTotals(rows.records, rows.taken, limit, [](size_t, size_t) {});
+}
+
+// The rows 0 .. max_changes by the count-limited search (see RowStarts),
+// past its budget by distinct totals from the rows it reached. Where the
+// descent stalls (no row's EP rose for long, see WithStall), by distinct
+// totals from there, and where they pass their limit the descent goes on
+// with its whole budget.
+ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
+                         uint64_t totals_limit, const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
+  if (max_changes == 0) return SearchNoChanges(space);
+  // No kernel can take over: the budget of a space too large for one.
+  ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
+                    ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
+  if (exact.Margin() != 0.0) exact.Rebudget(WithStall(exact.Budget(), kTableStallPart));
+  const uint64_t limit = totals_limit == 0 ? kTotalsLimit : totals_limit;
+  Rows rows = DescendRows(exact, threads, RowStarts(space, max_changes, from_plan, plan_changes));
+  bool decided = !exact.GaveUp();
+  if (!decided && exact.Stalled()) {
+    decided = RowsByTotalsDecide(exact, limit, rows);
+    if (!decided) {
+      const Rows stalled_at = rows;
+      exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
+      rows = DescendRows(exact, threads, rows);
+      decided = !exact.GaveUp();
+      // From the same rows the search by totals would pass its limit again.
+      if (!decided && rows.records == stalled_at.records && rows.taken == stalled_at.taken) {
+        return ChangeRecordsOf(space, rows, false);
+      }
+    }
+  }
+  if (!decided) decided = RowsByTotalsDecide(exact, limit, rows);
+  return ChangeRecordsOf(space, rows, decided);
+}
+
 
 }  // namespace
 

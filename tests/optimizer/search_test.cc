@@ -1144,6 +1144,42 @@ TEST(SearchTest, CountLimitedSearchGoesOnByTotalsPastItsBudget) {
   }
 }
 
+// The count-limited search stalls as the plan's does, where no row's EP
+// has risen for long; where the search by totals from there passes its
+// limit, the descent goes on and decides the rows.
+TEST(SearchTest, ACountLimitedDescentThatStallsGoesOnWhereTheSearchByTotalsCannot) {
+  const SearchSpace space = TiedSetup(true).Prepare();
+  const uint32_t items = static_cast<uint32_t>(space.items.size());
+  const std::vector<RunRecord> reference = ReferenceChanges(space, items);
+  // Within this budget the descent decides every row, and it stalls long
+  // before.
+  constexpr uint64_t kBudget = uint64_t{1} << 20;
+  for (const uint64_t stall : {uint64_t{0}, kBudget / 16}) {
+    ExactSearch exact(space, ExactSearch::ChangeLimit{items}, SearchBudget{kBudget, kBudget, stall},
+                      /*min_units=*/1);
+    BestRecord start = space.worn;
+    start.index = 0;
+    std::vector<BestRecord> rows(items + 1, start);
+    std::vector<bool> taken(items + 1, false);
+    exact.SearchChangeUnits(0, exact.UnitCount(), rows, taken);
+    ASSERT_EQ(exact.GaveUp(), stall != 0);
+    ASSERT_EQ(exact.Stalled(), stall != 0);
+    // Tied as they are, the rows take more nodes a depth than this.
+    ASSERT_FALSE(exact.SearchChangesByTotals(rows, taken, 16, [](size_t, size_t) {}));
+  }
+  for (const uint64_t limit : {uint64_t{16}, kTotalsLimit}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    for (const uint32_t threads : {1u, 2u}) {
+      const ChangeRecords records = SearchChanges(space, items, threads, kBudget, std::nullopt, limit);
+      ASSERT_FALSE(records.gave_up);
+      for (uint32_t k = 0; k <= items; ++k) {
+        ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k;
+        ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k;
+      }
+    }
+  }
+}
+
 // The search by totals alone, from the records a worker starts from,
 // against the plain loop for every count of changes.
 void ExpectChangesByTotalsLikeTheReference(const SearchSpace& space, uint32_t max_changes) {
