@@ -63,12 +63,18 @@ SearchBudget WithStall(SearchBudget budget, uint64_t part) {
 // The nodes a depth of the search by totals may keep. Where the kernel
 // can take over, a node costs about as much as a few hundred of its
 // combinations: past a limit that keeps the search by totals well below
-// the kernel's time, the kernel is the faster way to the end.
+// the kernel's time, the kernel is the faster way to the end. But never
+// below 4096 nodes, a few milliseconds: on the smallest spaces the kernel
+// is hardly faster, and the search by totals is the answer the search
+// itself gives (combat_phase3 with mas = exp = cri = 2.86, 110,592
+// combinations: 1,473 nodes a depth, 1.6 ms, against 2.1 ms with the
+// kernel after a limit of 1,024).
 uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
   if (limit != 0) return limit;
   if (!fits) return kTotalsLimit;
-  return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 1024, kTotalsLimit);
+  return std::clamp<uint64_t>(static_cast<uint64_t>(space.count) / 256, 4096, kTotalsLimit);
 }
+
 // A descent that has not ended within a small budget is in a space too
 // large for it to meet the best record soon (items that come twice, two
 // dozen items): there the search by totals from above ends in a few of its
