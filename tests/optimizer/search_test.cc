@@ -642,6 +642,34 @@ RandomInputs TiedSetup(bool full) {
   return setup;
 }
 
+// The search of `space` with `options`, on one and two threads: the plain
+// loop's record, with no error, and its progress told in one pass up to
+// the end.
+void ExpectTheReferenceInOnePass(const SearchSpace& space, SearchOptions options) {
+  const RunRecord reference = ReferenceSearch(space);
+  for (const uint32_t threads : {1u, 2u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    RecordingReporter reporter;
+    options.threads = threads;
+    uint64_t decided = 0, total = 0;
+    bool went_back = false;
+    std::mutex lock;
+    options.progress = [&](uint64_t done, uint64_t of) {
+      const std::lock_guard<std::mutex> hold(lock);
+      went_back = went_back || done < decided;
+      decided = done;
+      total = of;
+    };
+    const std::optional<SearchResult> result = Search(space, options, reporter);
+    ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
+    EXPECT_EQ(result->record, reference.Record());
+    EXPECT_EQ(result->is_worn, reference.IsWorn());
+    EXPECT_EQ(decided, total);  // the last word is the end
+    EXPECT_FALSE(went_back);    // one pass, as the display shows it
+    EXPECT_TRUE(reporter.errors.empty());
+  }
+}
+
 // Weights that tie nearly every plan (all equal, not exact in float): the
 // search once gave up at its budget here, handing the pruned space to the
 // kernel and refusing the full one with a message. It answers both, with
@@ -664,30 +692,9 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
   }
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "pruned");
-    const SearchSpace tied = TiedSetup(full).Prepare();
-    for (const uint32_t threads : {1u, 2u}) {
-      RecordingReporter reporter;
-      SearchOptions options;
-      options.threads = threads;
-      options.exact_budget = 1000;
-      uint64_t decided = 0, total = 0;
-      bool went_back = false;
-      std::mutex lock;
-      options.progress = [&](uint64_t done, uint64_t of) {
-        const std::lock_guard<std::mutex> hold(lock);
-        went_back = went_back || done < decided;
-        decided = done;
-        total = of;
-      };
-      const std::optional<SearchResult> result = Search(tied, options, reporter);
-      ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
-      const RunRecord reference = ReferenceSearch(tied);
-      EXPECT_EQ(result->record, reference.Record());
-      EXPECT_EQ(result->is_worn, reference.IsWorn());
-      EXPECT_EQ(decided, total);  // the last word is the end
-      EXPECT_FALSE(went_back);    // one pass, as the display shows it
-      EXPECT_TRUE(reporter.errors.empty());
-    }
+    SearchOptions options;
+    options.exact_budget = 1000;
+    ExpectTheReferenceInOnePass(TiedSetup(full).Prepare(), options);
   }
 
   RecordingReporter reporter;
@@ -720,7 +727,6 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
 // reason to refuse a space the whole budget answers.
 TEST(SearchTest, ADescentThatStallsGoesOnWhereTheSearchByTotalsCannot) {
   const SearchSpace space = TiedSetup(true).Prepare();
-  const RunRecord reference = ReferenceSearch(space);
   // Within this budget the descent decides the tied space, and it stalls
   // long before.
   constexpr uint64_t kBudget = uint64_t{1} << 20;
@@ -742,29 +748,10 @@ TEST(SearchTest, ADescentThatStallsGoesOnWhereTheSearchByTotalsCannot) {
   // where it ends: the descent decides.
   for (const Case c : {Case{16, false}, Case{kTotalsLimit, true}}) {
     SCOPED_TRACE("limit " + std::to_string(c.totals_limit));
-    for (const uint32_t threads : {1u, 2u}) {
-      SCOPED_TRACE("threads " + std::to_string(threads));
-      RecordingReporter reporter;
-      SearchOptions options;
-      options.threads = threads;
-      options.exact_budget = kBudget;
-      options.totals_limit = c.totals_limit;
-      uint64_t decided = 0, total = 0;
-      bool went_back = false;
-      std::mutex lock;
-      options.progress = [&](uint64_t done, uint64_t of) {
-        const std::lock_guard<std::mutex> hold(lock);
-        went_back = went_back || done < decided;
-        decided = done;
-        total = of;
-      };
-      const std::optional<SearchResult> result = Search(space, options, reporter);
-      ASSERT_TRUE(result) << (reporter.errors.empty() ? "" : reporter.errors[0]);
-      EXPECT_EQ(result->record, reference.Record());
-      EXPECT_EQ(result->is_worn, reference.IsWorn());
-      EXPECT_EQ(decided, total);
-      EXPECT_FALSE(went_back);
-    }
+    SearchOptions options;
+    options.exact_budget = kBudget;
+    options.totals_limit = c.totals_limit;
+    ExpectTheReferenceInOnePass(space, options);
     ExactSearch stalling(space, space.worn.ep, SearchBudget{kBudget, kBudget, kBudget / 64}, /*min_units=*/1);
     BestRecord best = stalling.Dive();
     stalling.SearchUnits(0, stalling.UnitCount(), best);
