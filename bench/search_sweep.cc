@@ -1,7 +1,8 @@
-// Times the product's search (one thread) over many weights rather than
-// each gear set's own: seeded random weight vectors on every gear set, over
-// the pruned lists and over the full ones (USE_FULL_SEARCH); then weights
-// that tie stats on purpose; then synthetic equipments of 16 to 26 items.
+// Times the product's search (one thread, or --threads) over many weights
+// rather than each gear set's own: seeded random weight vectors on every
+// gear set, over the pruned lists and over the full ones (USE_FULL_SEARCH);
+// then weights that tie stats on purpose; then synthetic equipments of 16
+// to 26 items.
 // Times are of the search alone and of the whole run (reading the settings
 // file, preparing, searching).
 //
@@ -29,14 +30,15 @@
 //
 //   search_sweep [--gear=DIR] [--only=SET] [--vectors=N] [--vector=N] [--mode=pruned|full]
 //                [--limit=SECONDS] [--no-sweep] [--no-equal] [--no-synthetic] [--table]
-//                [--each=FILE]
+//                [--each=FILE] [--threads=N]
 //
 // --only: one gear set; --vectors: vectors per set (200); --vector: only
 // that vector (to run one of the slowest again); --mode: one mode;
 // --limit: seconds a run may take (60); --each: a line for every run of
 // the sweep into FILE (set, mode, vector, search ms, with --table the
 // table's ms or -, ending), so that two builds can be compared input
-// by input.
+// by input; --threads: the searches' threads (1; the tool gives them
+// every processor).
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -150,16 +152,16 @@ double MedianOfThree(const std::function<void()>& run) {
 }
 
 // The table after the plan, as the tool searches it.
-void TimeTable(const SearchSpace& space, const SearchResult& plan, Timed& timed) {
+void TimeTable(const SearchSpace& space, const SearchResult& plan, uint32_t threads, Timed& timed) {
   for (const PlannedItem& item : plan.plan) timed.changes += item.kept ? 0 : 1;
   timed.table_ms = MedianOfThree([&] {
     const SearchSpace table_space = WithWornCodes(space);
     timed.table_gave_up =
-        SearchChanges(table_space, timed.changes, 1, 0, KnownPlanOf(space, plan)).gave_up;
+        SearchChanges(table_space, timed.changes, threads, 0, KnownPlanOf(space, plan)).gave_up;
   });
 }
 
-Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool full, bool table) {
+Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool full, bool table, uint32_t threads) {
   Timed timed;
   const auto whole_start = Clock::now();
   std::optional<GearSet> gear = ReadGearSet(folder);
@@ -182,7 +184,7 @@ Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool fu
   uint64_t last_done = 0;
   int passes = 0;
   SearchOptions options;
-  options.threads = 1;
+  options.threads = threads;
   options.progress = [&](uint64_t done, uint64_t) {
     if (passes == 0 || done < last_done) ++passes;
     last_done = done;
@@ -202,7 +204,7 @@ Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool fu
     }
     std::sort(std::begin(times), std::end(times));
     timed.search_ms = times[1];
-    TimeTable(*space, *result, timed);
+    TimeTable(*space, *result, threads, timed);
   }
   if (!result) {
     timed.ending = Ending::kRefused;
@@ -250,7 +252,7 @@ bool ReadBefore(int fd, char* data, size_t size, Clock::time_point deadline) {
 
 // RunOnce in a child process, killed once it passes `limit_ms`.
 Timed RunLimited(const std::filesystem::path& folder, const Adjust& adjust, bool full, double limit_ms,
-                 bool table = false) {
+                 uint32_t threads, bool table = false) {
   Timed timed;
   int ends[2];
   if (pipe(ends) != 0) {
@@ -267,7 +269,7 @@ Timed RunLimited(const std::filesystem::path& folder, const Adjust& adjust, bool
     std::exit(1);
   }
   if (child == 0) {
-    const Timed result = RunOnce(folder, adjust, full, table);
+    const Timed result = RunOnce(folder, adjust, full, table, threads);
     const char* data = reinterpret_cast<const char*>(&result);
     size_t written = 0;
     while (written < sizeof result) {
@@ -368,7 +370,8 @@ struct Options {
   int vector = -1;                          // only this one
   std::vector<bool> modes = {false, true};  // full
   double limit_ms = 60000.0;
-  bool table = false;  // the sweep also times the table
+  uint32_t threads = 1;  // of the searches
+  bool table = false;    // the sweep also times the table
   std::string each;    // where every run's line goes (none: nowhere)
 };
 
@@ -521,8 +524,8 @@ void WriteEachRun(const std::string& path, const std::vector<SweepRun> (&runs)[2
 void Sweep(const std::vector<std::filesystem::path>& folders, const Options& options) {
   const int first = options.vector >= 0 ? options.vector : 0;
   const int last = options.vector >= 0 ? options.vector + 1 : options.vectors;
-  std::printf("sweep: weight vectors %d to %d of every set, one thread, at most %.0f s a run\n", first, last - 1,
-              options.limit_ms / 1000.0);
+  std::printf("sweep: weight vectors %d to %d of every set, %u thread(s), at most %.0f s a run\n", first, last - 1,
+              options.threads, options.limit_ms / 1000.0);
   std::printf("%-22s %-6s %10s %10s %6s %6s %6s%s\n", "set", "mode", "p50 ms", "max ms", "handed", "refused", "stopped",
               options.table ? "  table/plan p50    max" : "");
   std::vector<SweepRun> runs[2];  // [pruned, full]
@@ -534,7 +537,8 @@ void Sweep(const std::vector<std::filesystem::path>& folders, const Options& opt
       for (int number = first; number < last; ++number) {
         const Weights weights = RandomWeights(set, number);
         const Timed timed = RunLimited(
-            folder, [&](GearSet& gear) { gear.weights = weights; }, full, options.limit_ms, options.table);
+            folder, [&](GearSet& gear) { gear.weights = weights; }, full, options.limit_ms, options.threads,
+            options.table);
         times.push_back(timed.search_ms);
         if (const std::optional<double> ratio = TableRatio(timed)) ratios.push_back(*ratio);
         handed += timed.ending == Ending::kHandedOver;
@@ -597,14 +601,15 @@ void PrintRow(const std::string& name, const char* weights, bool full, const Tim
 }
 
 void EqualWeights(const std::vector<std::filesystem::path>& folders, const Options& options) {
-  std::printf("\nequal weights, one thread, at most %.0f s a run\n", options.limit_ms / 1000.0);
+  std::printf("\nequal weights, %u thread(s), at most %.0f s a run\n", options.threads, options.limit_ms / 1000.0);
   double slowest[2] = {};
   int endings[2][kEndingCount] = {};
   for (const std::filesystem::path& folder : folders) {
     for (const WeightCase& weight_case : EqualCases()) {
       for (const bool full : options.modes) {
         const Timed timed = RunLimited(
-            folder, [&](GearSet& gear) { weight_case.apply(gear.weights); }, full, options.limit_ms);
+            folder, [&](GearSet& gear) { weight_case.apply(gear.weights); }, full, options.limit_ms,
+            options.threads);
         PrintRow(folder.filename().string(), weight_case.name, full, timed);
         slowest[full] = std::max(slowest[full], timed.search_ms);
         ++endings[full][static_cast<int>(timed.ending)];
@@ -630,8 +635,8 @@ void Repeat(GearSet& gear, size_t size) {
 void Synthetic(const Options& options) {
   const std::string base_name = "combat_phase3";
   const std::filesystem::path base = options.root / base_name;
-  std::printf("\nsynthetic equipments of %s's items repeated, one thread, at most %.0f s a run\n", base_name.c_str(),
-              options.limit_ms / 1000.0);
+  std::printf("\nsynthetic equipments of %s's items repeated, %u thread(s), at most %.0f s a run\n",
+              base_name.c_str(), options.threads, options.limit_ms / 1000.0);
   std::vector<WeightCase> cases = {{"own weights", [](Weights&) {}}};
   cases.insert(cases.end(), EqualCases().begin(), EqualCases().end());
   std::vector<bool> modes = options.modes;
@@ -648,7 +653,7 @@ void Synthetic(const Options& options) {
               Repeat(gear, size);
               weight_case.apply(gear.weights);
             },
-            full, options.limit_ms);
+            full, options.limit_ms, options.threads);
         PrintRow(name, weight_case.name, full, timed);
         if (timed.ending == Ending::kStopped) stopped_at = size;
       }
@@ -694,6 +699,8 @@ int main(int argc, char** argv) {
       equal = false;
     } else if (std::strcmp(argv[i], "--no-synthetic") == 0) {
       synthetic = false;
+    } else if (Flag(argv[i], "--threads=", value) && std::atoi(value) > 0) {
+      options.threads = static_cast<uint32_t>(std::atoi(value));
     } else if (std::strcmp(argv[i], "--table") == 0) {
       options.table = true;
     } else if (Flag(argv[i], "--each=", value)) {
