@@ -79,9 +79,10 @@ struct SearchBudget {
   uint64_t offers;
   // Where not 0, the search also gives up once the bounds computed since
   // the best EP (in a count-limited search, any row's) last rose pass both
-  // this many and those computed before it: where weights tie plans, a descent that has stopped finding better
-  // ones spends the rest of its budget proving the best it has, which the
-  // search by totals does faster.
+  // this many and those computed before it: where weights tie plans, a
+  // descent that has stopped finding better ones spends the rest of its
+  // budget proving the best it has, which the search by totals does
+  // faster.
   uint64_t stall = 0;
 };
 

@@ -53,6 +53,11 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // totals that passes its limit; and neither search where every float step
 // is exact, where the descent hands over early already (eighths on
 // combat_phase3's items repeated took a third longer with it).
+//
+// Neither stalls on more than one worker. The search by totals has one
+// thread and the descent as many as it is given, which then proves its
+// record sooner (on 8, assassination_phase4 vector 100, full, took 110 ms
+// instead of 14 where it stalled, even after eight times the bounds).
 constexpr uint64_t kPlanStallPart = 64;
 constexpr uint64_t kTableStallPart = 16;
 SearchBudget WithStall(SearchBudget budget, uint64_t part) {
@@ -144,7 +149,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
   const bool floats_exact = exact.Margin() == 0.0;
   if (floats_exact && options.exact_budget == 0) exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
-  if (!fits && !floats_exact) exact.Rebudget(WithStall(exact.Budget(), kPlanStallPart));
+  if (!fits && !floats_exact && options.threads <= 1) exact.Rebudget(WithStall(exact.Budget(), kPlanStallPart));
   const BestRecord start = exact.Dive();
   run.Merge(start);
   // The workers tell progress one at a time (see RunSearchWorkers). What
@@ -564,7 +569,7 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   // No kernel can take over: the budget of a space too large for one.
   ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
                     ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
-  if (exact.Margin() != 0.0) exact.Rebudget(WithStall(exact.Budget(), kTableStallPart));
+  if (exact.Margin() != 0.0 && threads <= 1) exact.Rebudget(WithStall(exact.Budget(), kTableStallPart));
   const uint64_t limit = totals_limit == 0 ? kTotalsLimit : totals_limit;
   Rows rows = DescendRows(exact, threads, RowStarts(space, max_changes, from_plan, plan_changes));
   bool decided = !exact.GaveUp();
