@@ -44,7 +44,7 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // `budget` with a stall (see SearchBudget) of this part of its bounds:
 // where weights tie plans, the search by totals from the best the descent
 // found ends sooner than its proof (spell hit = spi = dod = 2.85 on
-// subtlety_preraid, full: the plan 376 to 145 ms after a 64th, the table
+// subtlety_preraid, full: the plan 376 to 135 ms after a 64th, the table
 // 814 to 458 ms after a 16th). The table's search by totals costs more
 // for each node, and the table waits longer: after a 64th, subtlety_phase3
 // vector 160 (spell hit = mas = dod) took 28 ms instead of 12, where its
@@ -140,8 +140,8 @@ bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const S
 // full lists, until it stalls), then by distinct totals (after a stall,
 // the descent again where they pass their limit); where even those pass
 // their limit, the kernel over the pruned lists, which can always be
-// enumerated. False, after reporting
-// why, where that leaves a space too large for the kernel.
+// enumerated. False, after reporting why, where that leaves a space too
+// large for the kernel.
 bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
   // Whether float steps are exact is known once the search is made, and
@@ -178,7 +178,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
     // it, the descent goes on with its whole budget as if it had not
     // stalled, and the search by totals follows it within the whole limit
     // from the better record it reaches. Where no limit holds either
-    // (weights that tie nearly every plan), the refusal comes about a
+    // (weights that tie nearly every plan), the refusal comes up to a
     // fifth later.
     if (ByTotalsDecides(exact, space, options, std::max<uint64_t>(limit / 8, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
