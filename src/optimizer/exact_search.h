@@ -131,7 +131,7 @@ class ExactSearch final : public SearchEngine {
   // past its budget: weights that make a great many plans equal leave a
   // great many of them to be scored, which the memo of totals does not
   // always merge. The record it reached is then a lower bound, no result.
-  bool GaveUp() const { return _gave_up.load(); }
+  bool GaveUp() const override { return _gave_up.load(); }
   // Whether it gave up for the stall of its budget (see SearchBudget)
   // rather than past its bounds or offers.
   bool Stalled() const { return _stalled.load(); }

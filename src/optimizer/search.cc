@@ -95,11 +95,18 @@ uint64_t TotalsLimit(const SearchSpace& space, uint64_t limit, bool fits) {
 constexpr SearchBudget kProbeBudget{uint64_t{1} << 19, uint64_t{1} << 15};
 constexpr uint64_t kProbeTotalsLimit = uint64_t{1} << 15;
 
+// What the progress of a search over `space` counts to: its combinations
+// where their count fits 64 bits, else the units of `exact` (as
+// RunSearchWorkers counts).
+uint64_t ProgressTotal(const SearchSpace& space, const ExactSearch& exact) {
+  return space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
+}
+
 // Whether the probe above decided the search: its records (the best one
 // where it decided) are merged into `run`. `progress` is told the
-// probe's descent, which counts every unit up to the end, given up or
-// not; it must ignore counts below those it was told, since the descent
-// begun again counts from its start. `exact` keeps its budget.
+// probe's descent up to where it stopped, and the end where the search
+// from above decided; it must ignore counts below those it was told, since
+// the descent begun again counts from its start. `exact` keeps its budget.
 bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, const BestRecord& start,
                   const SearchProgress& progress, RunRecord& run) {
   const SearchBudget whole = exact.Budget();
@@ -114,6 +121,7 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
     // Decided or not, a record of a combination: where the descent begins
     // again, it starts from there.
     run.Merge(best);
+    if (decided) progress(ProgressTotal(space, exact), ProgressTotal(space, exact));
   }
   exact.Rebudget(whole);
   return decided;
@@ -122,15 +130,15 @@ bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOpti
 // The search by totals after a descent that gave up, from `best` (a real
 // combination's record, the best the descent reached) into `best` and
 // `run`, keeping at most `limit` nodes a depth; whether it decided. Its
-// progress goes on from where the descent's stopped (`reached`), by
-// depths.
-bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, uint64_t limit,
-                     uint64_t reached, BestRecord& best, RunRecord& run) {
-  const uint64_t total = space.FitsSixtyFourBits() ? static_cast<uint64_t>(space.count) : exact.UnitCount();
+// progress goes on from where the descent's stopped (`reached`) up to the
+// end, by depths.
+bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const SearchProgress& progress,
+                     uint64_t limit, uint64_t reached, BestRecord& best, RunRecord& run) {
+  const uint64_t total = ProgressTotal(space, exact);
   const uint64_t from = std::min(reached, total);
-  const bool decided = exact.SearchByTotals(best, limit, [&options, total, from](size_t depths_done, size_t depths) {
+  const bool decided = exact.SearchByTotals(best, limit, [&progress, total, from](size_t depths_done, size_t depths) {
     const CombinationIndex left = total - from;
-    if (options.progress) options.progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
+    progress(from + static_cast<uint64_t>(left * depths_done / depths), total);
   });
   run.Merge(best);
   return decided;
@@ -152,8 +160,9 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   if (!fits && !floats_exact && options.threads <= 1) exact.Rebudget(WithStall(exact.Budget(), kPlanStallPart));
   const BestRecord start = exact.Dive();
   run.Merge(start);
-  // The workers tell progress one at a time (see RunSearchWorkers). What
-  // a descent begun again after the probe counts up to where the probe's
+  // The workers tell progress one at a time (see RunSearchWorkers), up to
+  // where a descent gives up; the search by totals goes on from there.
+  // What a descent begun again counts up to where the progress had
   // reached is not told again: the caller sees one pass.
   uint64_t reached = 0;
   bool told = false;
@@ -180,13 +189,13 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
     // from the better record it reaches. Where no limit holds either
     // (weights that tie nearly every plan), the refusal comes up to a
     // fifth later.
-    if (ByTotalsDecides(exact, space, options, std::max<uint64_t>(limit / 8, 1), reached, best, run)) return true;
+    if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(limit / 8, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
     RunSearchWorkers(exact, space.count, options.threads, best, progress, run);
     if (!exact.GaveUp()) return true;
     best = run.IsWorn() ? start : run.Record();
   }
-  if (ByTotalsDecides(exact, space, options, limit, reached, best, run)) return true;
+  if (ByTotalsDecides(exact, space, progress, limit, reached, best, run)) return true;
   if (!fits) {
     reporter.Error(kTooManyTiedPlans);
     return false;

@@ -21,6 +21,10 @@ class SearchEngine {
   // to `best` or proven unable to replace the best record. The record
   // `best` starts from is one the search may use to prune.
   virtual void SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const = 0;
+  // Whether the engine stopped before deciding every unit it was given (an
+  // exact search past its budget): from the call that returned so on, its
+  // units are not decided.
+  virtual bool GaveUp() const { return false; }
 };
 
 #endif  // REFORGE_OPTIMIZER_SEARCH_ENGINE_H_

@@ -43,6 +43,9 @@ void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const Sear
     if (begin >= units) return;
     const uint64_t end = std::min(units, begin + block);
     engine.SearchUnits(begin, end, best);
+    // The units a search gave up on are not decided, nor are those after:
+    // the progress stops where the search did.
+    if (engine.GaveUp()) return;
     const std::lock_guard<std::mutex> hold(queue.progress_lock);
     queue.decided += (end - begin) * scale;
     if (progress) progress(queue.decided, total);

@@ -9,7 +9,8 @@
 #include "optimizer/search_engine.h"
 
 // Told `done` of `total` after every block of units, from whichever worker
-// ended the block, one call at a time and with `done` growing.
+// ended the block, one call at a time and with `done` growing. A block at
+// whose end the engine has given up is not told, nor is any after it.
 using SearchProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 // Searches every unit of `engine` on `threads` workers (std::thread), each
