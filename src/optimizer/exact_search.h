@@ -128,9 +128,10 @@ class ExactSearch final : public SearchEngine {
   ExactSearch& operator=(const ExactSearch&) = delete;
 
   // Whether the search stopped before deciding every unit because it went
-  // past its budget: weights that make a great many plans equal leave a
-  // great many of them to be scored, which the memo of totals does not
-  // always merge. The record it reached is then a lower bound, no result.
+  // past its budget (or stalled, see SearchBudget): weights that make a
+  // great many plans equal leave a great many of them to be scored, which
+  // the memo of totals does not always merge. The record it reached is
+  // then a lower bound, no result.
   bool GaveUp() const override { return _gave_up.load(); }
   // Whether it gave up for the stall of its budget (see SearchBudget)
   // rather than past its bounds or offers.
