@@ -758,6 +758,30 @@ TEST(SearchTest, ADescentThatStallsGoesOnWhereTheSearchByTotalsCannot) {
     // Within an eighth of the limit from where it stalled.
     EXPECT_EQ(stalling.SearchByTotals(best, c.totals_limit / 8, [](size_t, size_t) {}), c.by_totals_decides);
   }
+
+  // Within a smaller budget the descent gives up after the stall too; the
+  // search by totals within the whole limit then decides from where it
+  // ended (16,384 nodes are enough from any record here, 2,048 are not).
+  constexpr uint64_t kSmallBudget = uint64_t{1} << 16;
+  constexpr uint64_t kLimit = uint64_t{1} << 14;
+  {
+    ExactSearch whole(space, space.worn.ep, SearchBudget{kSmallBudget, kSmallBudget}, /*min_units=*/1);
+    BestRecord best = whole.Dive();
+    whole.SearchUnits(0, whole.UnitCount(), best);
+    ASSERT_TRUE(whole.GaveUp());
+    ExactSearch stalling(space, space.worn.ep, SearchBudget{kSmallBudget, kSmallBudget, kSmallBudget / 64},
+                         /*min_units=*/1);
+    best = stalling.Dive();
+    stalling.SearchUnits(0, stalling.UnitCount(), best);
+    ASSERT_TRUE(stalling.Stalled());
+    BestRecord from = best;
+    ASSERT_FALSE(stalling.SearchByTotals(from, kLimit / 8, [](size_t, size_t) {}));
+    ASSERT_TRUE(stalling.SearchByTotals(best, kLimit, [](size_t, size_t) {}));
+  }
+  SearchOptions options;
+  options.exact_budget = kSmallBudget;
+  options.totals_limit = kLimit;
+  ExpectTheReferenceInOnePass(space, options);
 }
 
 // Whether the search by totals answers depends on the distinct totals a
@@ -1164,6 +1188,22 @@ TEST(SearchTest, ACountLimitedDescentThatStallsGoesOnWhereTheSearchByTotalsCanno
         ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k;
       }
     }
+  }
+}
+
+// Where the descent gives up after the stall too, with better rows than
+// where it stalled, the search by totals goes on from those and decides:
+// on this tied space 64 nodes a depth are too few from where the descent
+// stalled and enough from where it ends.
+TEST(SearchTest, ACountLimitedDescentThatGivesUpAfterItsStallEndsByTotals) {
+  const SearchSpace space = RandomSpace(13, Shape{7, Amounts::kWhole, WeightKind::kEqual, false, true, true});
+  const uint32_t items = static_cast<uint32_t>(space.items.size());
+  const std::vector<RunRecord> reference = ReferenceChanges(space, items);
+  const ChangeRecords records = SearchChanges(space, items, 1, /*budget=*/256, std::nullopt, /*totals_limit=*/64);
+  ASSERT_FALSE(records.gave_up);
+  for (uint32_t k = 0; k <= items; ++k) {
+    ASSERT_EQ(records.rows[k], reference[k].Record()) << "k " << k;
+    ASSERT_EQ(records.is_worn[k], reference[k].IsWorn()) << "k " << k;
   }
 }
 
