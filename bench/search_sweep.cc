@@ -36,9 +36,10 @@
 // that vector (to run one of the slowest again); --mode: one mode;
 // --limit: seconds a run may take (60); --each: a line for every run of
 // the sweep into FILE (set, mode, vector, search ms, with --table the
-// table's ms or -, ending), so that two builds can be compared input
-// by input; --threads: the searches' threads (1; the tool gives them
-// every processor).
+// table's ms or -, ending, combinations, with --table the plan's count
+// of changes), so that two builds can be compared input by input;
+// --threads: the searches' threads (1; the tool gives them every
+// processor).
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -515,7 +516,8 @@ void WriteEachRun(const std::string& path, const std::vector<SweepRun> (&runs)[2
       } else {
         std::fprintf(file, "-");
       }
-      std::fprintf(file, " %s\n", EndingText(run.timed.ending));
+      std::fprintf(file, " %s %s %u\n", EndingText(run.timed.ending), ToDecimal(run.timed.count).c_str(),
+                   run.timed.changes);
     }
   }
   std::fclose(file);
