@@ -103,16 +103,18 @@ uint64_t ProgressTotal(const SearchSpace& space, const ExactSearch& exact) {
 }
 
 // Whether the probe above decided the search: its records (the best one
-// where it decided) are merged into `run`. `progress` is told the
-// probe's descent up to where it stopped, and the end where the search
-// from above decided; it must ignore counts below those it was told, since
-// the descent begun again counts from its start. `exact` keeps its budget.
+// where it decided) are merged into `run`, and where it did not, `from`
+// is the unit the descent goes on from (see RunSearchWorkers). `progress`
+// is told the probe's descent up to where it stopped, and the end where
+// the search from above decided; it must ignore counts below those it was
+// told, since the descent that goes on counts from the start of a block
+// the probe may have told already. `exact` keeps its budget.
 bool ProbeDecides(ExactSearch& exact, const SearchSpace& space, const SearchOptions& options, const BestRecord& start,
-                  const SearchProgress& progress, RunRecord& run) {
+                  const SearchProgress& progress, RunRecord& run, uint64_t& from) {
   const SearchBudget whole = exact.Budget();
   // A budget or a limit the caller gave holds here too.
   exact.Rebudget(options.exact_budget != 0 ? whole : kProbeBudget);
-  RunSearchWorkers(exact, space.count, options.threads, start, progress, run);
+  from = RunSearchWorkers(exact, space.count, options.threads, start, progress, run);
   bool decided = !exact.GaveUp();
   if (!decided) {
     BestRecord best = run.IsWorn() ? start : run.Record();
@@ -162,7 +164,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   run.Merge(start);
   // The workers tell progress one at a time (see RunSearchWorkers), up to
   // where a descent gives up; the search by totals goes on from there.
-  // What a descent begun again counts up to where the progress had
+  // What a descent that goes on counts up to where the progress had
   // reached is not told again: the caller sees one pass.
   uint64_t reached = 0;
   bool told = false;
@@ -174,11 +176,15 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   };
   const bool probe = (!fits || options.exact_budget != 0 || exact.Budget().bounds > kProbeBudget.bounds) &&
                      exact.Margin() != 0.0 && !WeightsTie(space.score);
-  if (probe && ProbeDecides(exact, space, options, start, progress, run)) {
+  // Units a descent decided are not searched again: each descent after
+  // the first goes on from where the one before gave up.
+  uint64_t from = 0;
+  if (probe && ProbeDecides(exact, space, options, start, progress, run, from)) {
     return true;
   }
   // From the best record so far (after a probe, better than the dive's).
-  RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run);
+  from = RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run,
+                          from);
   if (!exact.GaveUp()) return true;
   const uint64_t limit = TotalsLimit(space, options.totals_limit, fits);
   BestRecord best = run.IsWorn() ? start : run.Record();
@@ -191,7 +197,7 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
     // fifth later.
     if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(limit / 8, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
-    RunSearchWorkers(exact, space.count, options.threads, best, progress, run);
+    RunSearchWorkers(exact, space.count, options.threads, best, progress, run, from);
     if (!exact.GaveUp()) return true;
     best = run.IsWorn() ? start : run.Record();
   }

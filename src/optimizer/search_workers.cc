@@ -21,7 +21,17 @@ struct WorkQueue {
   std::mutex progress_lock;
   // Combinations (or units) decided so far.
   uint64_t decided = 0;
+  // The first unit of the earliest block a worker gave up in; the unit
+  // count while none has.
+  std::atomic<uint64_t> undecided;
 };
+
+// Progress counts combinations decided where their count fits 64 bits,
+// else units (all of one size, so the percentage is the same): what a unit
+// counts for.
+uint64_t ProgressScale(const SearchEngine& engine, CombinationIndex count) {
+  return count <= std::numeric_limits<uint64_t>::max() ? static_cast<uint64_t>(engine.UnitSize()) : 1;
+}
 
 // Units claimed at once: large enough that claiming and progress cost
 // nothing, small enough that workers end together and the progress display
@@ -33,19 +43,22 @@ void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const Sear
                   BestRecord& best) {
   const uint64_t units = engine.UnitCount();
   const uint64_t block = BlockSize(units);
-  // Progress counts combinations decided where their count fits 64 bits,
-  // else units (all of one size, so the percentage is the same).
-  const bool by_combination = count <= std::numeric_limits<uint64_t>::max();
-  const uint64_t scale = by_combination ? static_cast<uint64_t>(engine.UnitSize()) : 1;
-  const uint64_t total = by_combination ? static_cast<uint64_t>(count) : units;
+  const uint64_t scale = ProgressScale(engine, count);
+  const uint64_t total = count <= std::numeric_limits<uint64_t>::max() ? static_cast<uint64_t>(count) : units;
   for (;;) {
     const uint64_t begin = queue.next.fetch_add(block);
     if (begin >= units) return;
     const uint64_t end = std::min(units, begin + block);
     engine.SearchUnits(begin, end, best);
     // The units a search gave up on are not decided, nor are those after:
-    // the progress stops where the search did.
-    if (engine.GaveUp()) return;
+    // the progress stops where the search did. A worker's blocks come in
+    // ascending order, so every earlier one of its own was decided.
+    if (engine.GaveUp()) {
+      uint64_t earliest = queue.undecided.load();
+      while (begin < earliest && !queue.undecided.compare_exchange_weak(earliest, begin)) {
+      }
+      return;
+    }
     const std::lock_guard<std::mutex> hold(queue.progress_lock);
     queue.decided += (end - begin) * scale;
     if (progress) progress(queue.decided, total);
@@ -54,9 +67,13 @@ void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const Sear
 
 }  // namespace
 
-void RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32_t threads, const BestRecord& start,
-                      const SearchProgress& progress, RunRecord& run) {
+uint64_t RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32_t threads,
+                          const BestRecord& start, const SearchProgress& progress, RunRecord& run, uint64_t first) {
   WorkQueue queue;
+  const uint64_t units = engine.UnitCount();
+  queue.next = std::min(first, units);
+  queue.decided = queue.next.load() * ProgressScale(engine, count);
+  queue.undecided = units;
   // Each record is written by its own worker alone until that has joined.
   std::vector<BestRecord> records(std::max<uint32_t>(threads, 1), start);
   std::vector<std::thread> workers;
@@ -73,4 +90,5 @@ void RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32
   for (std::thread& worker : workers) worker.join();
   const size_t used = std::max<size_t>(workers.size(), 1);
   for (size_t slot = 0; slot < used; ++slot) run.Merge(records[slot]);
+  return queue.undecided.load();
 }

@@ -13,14 +13,22 @@
 // whose end the engine has given up is not told, nor is any after it.
 using SearchProgress = std::function<void(uint64_t done, uint64_t total)>;
 
-// Searches every unit of `engine` on `threads` workers (std::thread), each
-// claiming blocks of units from one shared counter until none is left and
-// keeping its own record, which starts at `start`. Waits for all of them
-// and merges their records into `run` (the order of the merges does not
-// matter). Where no thread can be started, the calling thread does the
-// work. `count` is the number of combinations of the space: progress
-// counts combinations where it fits 64 bits, else units.
-void RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32_t threads, const BestRecord& start,
-                      const SearchProgress& progress, RunRecord& run);
+// Searches every unit of `engine` from unit `first` on (those before it
+// are decided already, and the progress counts them so) on `threads`
+// workers (std::thread), each claiming blocks of units from one shared
+// counter until none is left and keeping its own record, which starts at
+// `start`. Waits for all of them and merges their records into `run` (the
+// order of the merges does not matter). Where no thread can be started,
+// the calling thread does the work. `count` is the number of combinations
+// of the space: progress counts combinations where it fits 64 bits, else
+// units.
+//
+// Returns the unit from which on the search has not decided every unit:
+// the engine's unit count where it did not give up, else the first unit of
+// the earliest block a worker gave up in. A search made again within a new
+// budget may begin there rather than prove the units before it once more.
+uint64_t RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, uint32_t threads,
+                          const BestRecord& start, const SearchProgress& progress, RunRecord& run,
+                          uint64_t first = 0);
 
 #endif  // REFORGE_OPTIMIZER_SEARCH_WORKERS_H_

@@ -645,9 +645,10 @@ RandomInputs TiedSetup(bool full) {
 // The search of `space` with `options`, on one and two threads: the plain
 // loop's record, with no error, and its progress told in one pass up to
 // the end.
-void ExpectTheReferenceInOnePass(const SearchSpace& space, SearchOptions options) {
+void ExpectTheReferenceInOnePass(const SearchSpace& space, SearchOptions options,
+                                 const std::vector<uint32_t>& thread_counts = {1, 2}) {
   const RunRecord reference = ReferenceSearch(space);
-  for (const uint32_t threads : {1u, 2u}) {
+  for (const uint32_t threads : thread_counts) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     RecordingReporter reporter;
     options.threads = threads;
@@ -1189,6 +1190,30 @@ TEST(SearchTest, ACountLimitedDescentThatStallsGoesOnWhereTheSearchByTotalsCanno
       }
     }
   }
+}
+
+// A descent that stalls before it meets the best record goes on, after
+// the search by totals passes its limit, from the first unit it had not
+// decided; the units from there on must all be searched (the best record
+// lies among them), the ones before need not be again.
+TEST(SearchTest, ADescentThatStallsBeforeTheBestRecordGoesOnFromWhereItStopped) {
+  const SearchSpace space = RandomSpace(11, Shape{6, Amounts::kWhole, WeightKind::kEqual, true, false, true});
+  constexpr uint64_t kBudget = 4096;
+  const RunRecord reference = ReferenceSearch(space);
+  {
+    ExactSearch stalling(space, space.worn.ep, SearchBudget{kBudget, kBudget, kBudget / 64});
+    BestRecord best = stalling.Dive();
+    stalling.SearchUnits(0, stalling.UnitCount(), best);
+    ASSERT_TRUE(stalling.Stalled());
+    ASSERT_NE(best, reference.Record());
+    ASSERT_FALSE(stalling.SearchByTotals(best, 1, [](size_t, size_t) {}));
+  }
+  // The descent stalls on one worker alone; within an eighth of this limit
+  // the search by totals cannot decide, and then neither within all of it.
+  SearchOptions options;
+  options.exact_budget = kBudget;
+  options.totals_limit = 8;
+  ExpectTheReferenceInOnePass(space, options, {1});
 }
 
 // Where the descent gives up after the stall too, with better rows than

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "optimizer/best_record.h"
 #include "optimizer/search_engine.h"
@@ -14,19 +15,24 @@ namespace {
 
 // An engine of `units` units of one combination each that decides every
 // unit below `stop` and gives up once it is asked for one from there on.
+// It counts how often each unit was in a call it did not give up in.
 class StoppingEngine final : public SearchEngine {
  public:
-  StoppingEngine(uint64_t units, uint64_t stop) : _units(units), _stop(stop) {}
+  StoppingEngine(uint64_t units, uint64_t stop) : _units(units), _stop(stop), _decided(units) {}
   uint64_t UnitCount() const override { return _units; }
   CombinationIndex UnitSize() const override { return 1; }
-  void SearchUnits(uint64_t, uint64_t end, BestRecord&) const override {
+  void SearchUnits(uint64_t begin, uint64_t end, BestRecord&) const override {
     if (end > _stop) _gave_up = true;
+    if (_gave_up) return;
+    for (uint64_t unit = begin; unit < end; ++unit) ++_decided[unit];
   }
   bool GaveUp() const override { return _gave_up.load(); }
+  uint32_t TimesDecided(uint64_t unit) const { return _decided[unit].load(); }
 
  private:
   const uint64_t _units, _stop;
   mutable std::atomic<bool> _gave_up{false};
+  mutable std::vector<std::atomic<uint32_t>> _decided;
 };
 
 }  // namespace
@@ -62,5 +68,43 @@ TEST(SearchWorkersTest, ProgressStopsWhereTheEngineGaveUp) {
     } else {
       EXPECT_LE(last, c.stop);
     }
+  }
+}
+
+// A search that gave up says from which unit on it did not decide every
+// unit, and one made again from there searches only the units from there
+// on, its progress counting those before as done. The stop lies inside a
+// block, whose first unit is then the earliest one not decided.
+TEST(SearchWorkersTest, ASearchThatGaveUpGoesOnFromItsFirstUndecidedBlock) {
+  constexpr uint64_t kUnits = 4096;  // claimed four at a time
+  constexpr uint64_t kStop = 1002, kBlockOfTheStop = 1000;
+  for (const uint32_t threads : {1u, 2u, 8u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const StoppingEngine stopping(kUnits, kStop);
+    RunRecord run(kEmptyBestRecord);
+    const uint64_t from = RunSearchWorkers(stopping, kUnits, threads, kEmptyBestRecord, nullptr, run);
+    ASSERT_TRUE(stopping.GaveUp());
+    // Several workers may stop short of the stop when another gives up
+    // first, never past it.
+    if (threads == 1) {
+      EXPECT_EQ(from, kBlockOfTheStop);
+    }
+    ASSERT_LE(from, kBlockOfTheStop);
+    for (uint64_t unit = 0; unit < from; ++unit) ASSERT_EQ(stopping.TimesDecided(unit), 1u) << "unit " << unit;
+
+    const StoppingEngine going_on(kUnits, kUnits);
+    uint64_t first_told = 0, last_told = 0;
+    std::mutex lock;
+    const SearchProgress progress = [&](uint64_t done, uint64_t) {
+      const std::lock_guard<std::mutex> hold(lock);
+      if (first_told == 0) first_told = done;
+      last_told = done;
+    };
+    EXPECT_EQ(RunSearchWorkers(going_on, kUnits, threads, kEmptyBestRecord, progress, run, from), kUnits);
+    for (uint64_t unit = 0; unit < kUnits; ++unit) {
+      ASSERT_EQ(going_on.TimesDecided(unit), unit < from ? 0u : 1u) << "unit " << unit;
+    }
+    EXPECT_GT(first_told, from);
+    EXPECT_EQ(last_told, kUnits);
   }
 }
