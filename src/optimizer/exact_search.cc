@@ -999,7 +999,7 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   }
   // Left unwritten: only the pairs the bounds price at are filled.
   _suffix_limited.reset(new double[pairs * _limited_size]);
-  _limited_ready = std::make_unique<std::atomic<bool>[]>(pairs);
+  _limited_block = std::make_unique<std::atomic<uint32_t>[]>(pairs);
   _worn_choice.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
     for (const Choice& c : _items[i].choices) {
@@ -1014,9 +1014,11 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
 // depth drops; the items without a worn choice change whatever is chosen:
 // their most and one change each.
 const double* ExactSearch::FillLimitedSums(size_t pair) const {
-  double* const limited = &_suffix_limited[pair * _limited_size];
   const std::lock_guard<std::mutex> hold(_limited_lock);
-  if (_limited_ready[pair].load(std::memory_order_relaxed)) return limited;
+  if (const uint32_t block = _limited_block[pair].load(std::memory_order_relaxed)) {
+    return &_suffix_limited[(block - 1) * _limited_size];
+  }
+  double* const limited = &_suffix_limited[_limited_blocks * _limited_size];
   const size_t n = _items.size();
   const size_t exp_count = _exp_prices.size();
   const size_t pairs = _hit_prices.size() * exp_count;
@@ -1048,7 +1050,7 @@ const double* ExactSearch::FillLimitedSums(size_t pair) const {
       sums[j] = sum;
     }
   }
-  _limited_ready[pair].store(true, std::memory_order_release);
+  _limited_block[pair].store(++_limited_blocks, std::memory_order_release);
   return limited;
 }
 
@@ -1109,8 +1111,9 @@ uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
 }
 
 const double* ExactSearch::LimitedSums(size_t pair) const {
-  if (!_limited_ready[pair].load(std::memory_order_acquire)) return FillLimitedSums(pair);
-  return &_suffix_limited[pair * _limited_size];
+  const uint32_t block = _limited_block[pair].load(std::memory_order_acquire);
+  if (block == 0) return FillLimitedSums(pair);
+  return &_suffix_limited[(block - 1) * _limited_size];
 }
 
 uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,

@@ -430,19 +430,25 @@ class ExactSearch final : public SearchEngine {
   uint32_t _max_changes = 0;
   // Changes of the single-choice items, which every combination makes.
   uint32_t _root_changes = 0;
-  // [pair * _limited_size + _limited_offset[depth] + j]: at the prices of
-  // `pair`, the most the items from depth on can add with at most j of
-  // them changed; -infinity where more than j of them have no worn
-  // choice. j runs below the lesser of the limit + 1 and the number of
-  // those items. A pair's sums are filled when a bound first prices at
-  // it: the descents keep to a few pairs near the full bound's, and
-  // filling all of them cost more than the search on a space the bounds
-  // cut at once. `_limited_ready[pair]` is set, once its sums are
-  // written, under `_limited_lock`, which guards the filling alone.
+  // [block * _limited_size + _limited_offset[depth] + j]: at the prices of
+  // the pair whose sums are that block, the most the items from depth on
+  // can add with at most j of them changed; -infinity where more than j
+  // of them have no worn choice. j runs below the lesser of the limit + 1
+  // and the number of those items. A pair's sums are filled when a bound
+  // first prices at it: the descents keep to a few pairs near the full
+  // bound's, and filling all of them cost more than the search on a space
+  // the bounds cut at once. The blocks are taken in the order the pairs
+  // are first priced at, so that those few share pages: a block a pair
+  // (where each pair has its own, every pair touched a page of its own,
+  // a fault each, and a table of 15 items took 40 us more the first time).
+  // `_limited_block[pair]` is its block + 1 (0: not filled yet), stored
+  // once its sums are written, under `_limited_lock`, which guards the
+  // filling and `_limited_blocks` (the blocks taken).
   std::vector<size_t> _limited_width, _limited_offset;
   size_t _limited_size = 0;
   std::unique_ptr<double[]> _suffix_limited;
-  std::unique_ptr<std::atomic<bool>[]> _limited_ready;
+  std::unique_ptr<std::atomic<uint32_t>[]> _limited_block;
+  mutable uint32_t _limited_blocks = 0;
   mutable std::mutex _limited_lock;
   // [item]: its worn choice; none where its list lacks it.
   std::vector<const Choice*> _worn_choice;
