@@ -438,9 +438,9 @@ class ExactSearch final : public SearchEngine {
   // first prices at it: the descents keep to a few pairs near the full
   // bound's, and filling all of them cost more than the search on a space
   // the bounds cut at once. The blocks are taken in the order the pairs
-  // are first priced at, so that those few share pages: a block a pair
-  // (where each pair has its own, every pair touched a page of its own,
-  // a fault each, and a table of 15 items took 40 us more the first time).
+  // are first priced at, so that those few share pages: with a block of
+  // its own for each pair, each pair touched a page of its own, a fault
+  // each, and a table of 15 items took up to 40 us more the first time.
   // `_limited_block[pair]` is its block + 1 (0: not filled yet), stored
   // once its sums are written, under `_limited_lock`, which guards the
   // filling and `_limited_blocks` (the blocks taken).
