@@ -48,10 +48,14 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // 814 to 458 ms after a 16th). The table's search by totals costs more
 // for each node, and the table waits longer: after a 64th, subtlety_phase3
 // vector 160 (spell hit = mas = dod) took 28 ms instead of 12, where its
-// descent was about to end. The plan's search stalls over the full lists
-// alone, not over the pruned ones, where the kernel follows a search by
-// totals that passes its limit; and neither search where every float step
-// is exact, where the descent hands over early already (eighths on
+// descent was about to end. Over the pruned lists the plan's search
+// stalls only where weights tie, and after an eighth: the sweep's slowest
+// input there (subtlety_preraid vector 121, spell hit = par = 2.08) took
+// 26 ms, its descent 17 ms of them though the record it began with was
+// the best, and 12 ms with the stall; after a 64th, or on every input,
+// more of them went by totals that the descent would have decided sooner
+// (the sweep's max 69 ms once). Neither search stalls where every float
+// step is exact, where the descent hands over early already (eighths on
 // combat_phase3's items repeated took a third longer with it).
 //
 // Neither stalls on more than one worker. The search by totals has one
@@ -59,7 +63,9 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // record sooner (on 8, assassination_phase4 vector 100, full, took 110 ms
 // instead of 14 where it stalled, even after eight times the bounds).
 constexpr uint64_t kPlanStallPart = 64;
+constexpr uint64_t kPrunedStallPart = 8;
 constexpr uint64_t kTableStallPart = 16;
+constexpr uint64_t kPrunedStallLimit = uint64_t{1} << 15;
 SearchBudget WithStall(SearchBudget budget, uint64_t part) {
   budget.stall = std::max<uint64_t>(budget.bounds / part, 1);
   return budget;
@@ -159,7 +165,9 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
   ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
   const bool floats_exact = exact.Margin() == 0.0;
   if (floats_exact && options.exact_budget == 0) exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
-  if (!fits && !floats_exact && options.threads <= 1) exact.Rebudget(WithStall(exact.Budget(), kPlanStallPart));
+  if (!floats_exact && options.threads <= 1 && (!fits || WeightsTie(space.score))) {
+    exact.Rebudget(WithStall(exact.Budget(), fits ? kPrunedStallPart : kPlanStallPart));
+  }
   const BestRecord start = exact.Dive();
   run.Merge(start);
   // The workers tell progress one at a time (see RunSearchWorkers), up to
@@ -194,8 +202,12 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
     // stalled, and the search by totals follows it within the whole limit
     // from the better record it reaches. Where no limit holds either
     // (weights that tie nearly every plan), the refusal comes up to a
-    // fifth later.
-    if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(limit / 8, 1), reached, best, run)) return true;
+    // fifth later. Over the pruned lists, whose limits grow with their
+    // count, within kPrunedStallLimit at most: there the largest spaces
+    // with three weights equal passed an eighth only after 0.2 s
+    // (combat_phase4, 1.6 * 10^10 combinations: 483 ms to 711 ms in all).
+    const uint64_t first = fits ? std::min(limit / 8, kPrunedStallLimit) : limit / 8;
+    if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(first, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
     RunSearchWorkers(exact, space.count, options.threads, best, progress, run, from);
     if (!exact.GaveUp()) return true;
