@@ -581,17 +581,9 @@ double ExactSearch::StepMargin(const double* sums, double hit_bound, double exp_
   return 1.01 * error;
 }
 
-double ExactSearch::HitEp(double hit) const {
-  const double yellow = _rooms.has_yellow ? std::min(_rooms.yellow_room, hit) : 0.0;
-  const double spell = _rooms.has_spell ? std::min(_rooms.spell_room, hit) - yellow : 0.0;
-  const double white = hit - yellow - spell;
-  const float* const w = _params.weight;
-  return yellow * w[WEIGHT_YELLOW_HIT] + spell * w[WEIGHT_SPELL_HIT] + white * w[WEIGHT_WHITE_HIT];
-}
+double ExactSearch::HitEp(double hit) const { return HitEpOf(_rooms, _params, hit); }
 
-double ExactSearch::ExpEp(double exp) const {
-  return _rooms.has_exp ? static_cast<double>(_params.weight[WEIGHT_EXP]) * std::min(_rooms.exp_room, exp) : 0.0;
-}
+double ExactSearch::ExpEp(double exp) const { return ExpEpOf(_rooms, _params, exp); }
 
 ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
   return ReachBetween(node.hit + _suffix_hit_low[depth], node.hit + _suffix_hit_high[depth],

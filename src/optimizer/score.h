@@ -56,6 +56,19 @@ inline CapRooms RoomsOf(const ScoreParams& p) {
                   static_cast<double>(p.cap_exp) - p.base_exp};
 }
 
+// The EP of the items' hit and of their expertise, in exact arithmetic
+// (double): what the scorer rounds step by step.
+inline double HitEpOf(const CapRooms& rooms, const ScoreParams& p, double hit) {
+  const double yellow = rooms.has_yellow ? std::min(rooms.yellow_room, hit) : 0.0;
+  const double spell = rooms.has_spell ? std::min(rooms.spell_room, hit) - yellow : 0.0;
+  const double white = hit - yellow - spell;
+  return yellow * p.weight[WEIGHT_YELLOW_HIT] + spell * p.weight[WEIGHT_SPELL_HIT] +
+         white * p.weight[WEIGHT_WHITE_HIT];
+}
+inline double ExpEpOf(const CapRooms& rooms, const ScoreParams& p, double exp) {
+  return rooms.has_exp ? static_cast<double>(p.weight[WEIGHT_EXP]) * std::min(rooms.exp_room, exp) : 0.0;
+}
+
 // Scores the items' stat totals of one combination. Every step is fixed so
 // that results are the same bit for bit on every build: differences and
 // products in double, each stored value (the hit tiers, the hit EP, every

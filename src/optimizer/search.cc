@@ -291,39 +291,49 @@ void SearchChangeBlocks(const ExactSearch& exact, uint32_t workers, std::atomic<
 
 namespace {
 
-// One combination of `space` changed an item at a time, with an EP of its
-// totals kept up to date in double: a trial needs one item's stats, not
-// the whole equipment's. For choosing starts only; a start itself is
-// scored as the search scores it, from the choices already made.
+// One combination of `space` changed an item at a time, with its linear
+// EP, hit and expertise kept up to date in double: a trial needs one
+// item's stats, not the whole equipment's, and no float step of the
+// scorer (which took a table of 15 items a quarter of its time). For
+// choosing starts only; a start itself is scored as the search scores it,
+// from the choices already made.
 class TrialCombination {
  public:
   // At the worn codes; REQUIRES: every list holds its worn code.
-  explicit TrialCombination(const SearchSpace& space) : _space(space), _scorer(space.score) {
+  explicit TrialCombination(const SearchSpace& space)
+      : _space(space), _scorer(space.score), _rooms(RoomsOf(space.score)) {
     const size_t n = space.options.size();
     _choices.resize(n);
+    _linear.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const std::vector<uint32_t>& codes = space.options[i].codes;
       _worn.push_back(static_cast<uint32_t>(std::find(codes.begin(), codes.end(), space.worn_codes[i]) - codes.begin()));
       for (const uint32_t code : codes) {
-        _choices[i].push_back(ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets));
+        const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
+        double linear = 0.0;
+        for (int s = 0; s < kStatCount; ++s) {
+          if (s != STAT_HIT && s != STAT_EXP) linear += static_cast<double>(space.score.weight[WeightOfStat(s)]) * choice.stats[s];
+        }
+        _choices[i].push_back(choice);
+        _linear[i].push_back(linear);
       }
-      for (int s = 0; s < kStatCount; ++s) _totals[s] += _choices[i][_worn[i]].stats[s];
+      Add(i, _worn[i], 1.0);
     }
     _digits = _worn;
   }
 
-  // The EP with item `i` at digit `d` instead of its own.
-  float EpWith(size_t i, uint32_t d) const {
-    float trial[kStatCount];
-    for (int s = 0; s < kStatCount; ++s) {
-      trial[s] = static_cast<float>(_totals[s] - _choices[i][_digits[i]].stats[s] + _choices[i][d].stats[s]);
-    }
-    return _scorer.Score(trial);
+  // The EP with item `i` at digit `d` instead of its own, in exact
+  // arithmetic.
+  double EpWith(size_t i, uint32_t d) const {
+    const ItemChoice& now = _choices[i][_digits[i]];
+    const ItemChoice& then = _choices[i][d];
+    return _linear_total - _linear[i][_digits[i]] + _linear[i][d] +
+           HitEpOf(_rooms, _space.score, _hit - now.stats[STAT_HIT] + then.stats[STAT_HIT]) +
+           ExpEpOf(_rooms, _space.score, _exp - now.stats[STAT_EXP] + then.stats[STAT_EXP]);
   }
   void Set(size_t i, uint32_t d) {
-    for (int s = 0; s < kStatCount; ++s) {
-      _totals[s] += static_cast<double>(_choices[i][d].stats[s]) - _choices[i][_digits[i]].stats[s];
-    }
+    Add(i, _digits[i], -1.0);
+    Add(i, d, 1.0);
     _digits[i] = d;
   }
   uint32_t Digit(size_t i) const { return _digits[i]; }
@@ -350,12 +360,22 @@ class TrialCombination {
   }
 
  private:
+  // Adds item `i` at digit `d`, `sign` times.
+  void Add(size_t i, uint32_t d, double sign) {
+    _linear_total += sign * _linear[i][d];
+    _hit += sign * _choices[i][d].stats[STAT_HIT];
+    _exp += sign * _choices[i][d].stats[STAT_EXP];
+  }
+
   const SearchSpace& _space;
   const Scorer _scorer;
-  // [item][digit]: the item under that code.
+  const CapRooms _rooms;
+  // [item][digit]: the item under that code, and the EP of its stats
+  // other than hit and expertise.
   std::vector<std::vector<ItemChoice>> _choices;
+  std::vector<std::vector<double>> _linear;
   std::vector<uint32_t> _worn, _digits;
-  double _totals[kStatCount] = {};
+  double _linear_total = 0.0, _hit = 0.0, _exp = 0.0;
 };
 
 bool HoldsWornCodes(const SearchSpace& space) {
@@ -382,14 +402,14 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
   std::vector<bool> changed(n, false);
   std::vector<BestRecord> starts = {trial.Record()};
   for (uint32_t k = 1; k <= max_changes; ++k) {
-    float best = -std::numeric_limits<float>::infinity();
+    double best = -std::numeric_limits<double>::infinity();
     size_t best_item = n;
     uint32_t best_digit = 0;
     for (size_t i = 0; i < n; ++i) {
       if (changed[i]) continue;
       for (uint32_t d = 0; d < trial.Choices(i); ++d) {
         if (d == trial.Digit(i)) continue;
-        const float ep = trial.EpWith(i, d);
+        const double ep = trial.EpWith(i, d);
         if (best_item == n || ep > best) best = ep, best_item = i, best_digit = d;
       }
     }
@@ -408,7 +428,7 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
           if (changed[to] && to != from) continue;
           for (uint32_t d = 0; d < trial.Choices(to) && !moved; ++d) {
             if (d == trial.Worn(to) || (to == from && d == was)) continue;
-            const float ep = trial.EpWith(to, d);
+            const double ep = trial.EpWith(to, d);
             if (ep > best) {
               best = ep, moved = true;
               trial.Set(to, d);
@@ -445,9 +465,9 @@ std::vector<BestRecord> PlanRemovalStarts(const SearchSpace& space, CombinationI
   std::vector<BestRecord> starts(std::min<size_t>(changed.size(), max_changes + size_t{1}));
   while (!changed.empty()) {
     size_t best = 0;
-    float best_ep = -std::numeric_limits<float>::infinity();
+    double best_ep = -std::numeric_limits<double>::infinity();
     for (size_t c = 0; c < changed.size(); ++c) {
-      const float ep = trial.EpWith(changed[c], trial.Worn(changed[c]));
+      const double ep = trial.EpWith(changed[c], trial.Worn(changed[c]));
       if (c == 0 || ep > best_ep) best = c, best_ep = ep;
     }
     trial.Set(changed[best], trial.Worn(changed[best]));
