@@ -312,7 +312,8 @@ class TrialCombination {
         const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
         double linear = 0.0;
         for (int s = 0; s < kStatCount; ++s) {
-          if (s != STAT_HIT && s != STAT_EXP) linear += static_cast<double>(space.score.weight[WeightOfStat(s)]) * choice.stats[s];
+          if (s == STAT_HIT || s == STAT_EXP) continue;
+          linear += static_cast<double>(space.score.weight[WeightOfStat(s)]) * choice.stats[s];
         }
         _choices[i].push_back(choice);
         _linear[i].push_back(linear);
