@@ -206,8 +206,8 @@ bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Repor
     // count, within kPrunedStallLimit at most: there the largest spaces
     // with three weights equal passed an eighth only after 0.2 s
     // (combat_phase4, 1.6 * 10^10 combinations: 483 ms to 711 ms in all).
-    const uint64_t first = fits ? std::min(limit / 8, kPrunedStallLimit) : limit / 8;
-    if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(first, 1), reached, best, run)) return true;
+    const uint64_t stall_limit = fits ? std::min(limit / 8, kPrunedStallLimit) : limit / 8;
+    if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(stall_limit, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
     RunSearchWorkers(exact, space.count, options.threads, best, progress, run, from);
     if (!exact.GaveUp()) return true;
