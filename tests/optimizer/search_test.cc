@@ -642,9 +642,9 @@ RandomInputs TiedSetup(bool full) {
   return setup;
 }
 
-// The search of `space` with `options`, on one and two threads: the plain
-// loop's record, with no error, and its progress told in one pass up to
-// the end.
+// The search of `space` with `options`, on each of `thread_counts` (one
+// and two threads unless given): the plain loop's record, with no error,
+// and its progress told in one pass up to the end.
 void ExpectTheReferenceInOnePass(const SearchSpace& space, SearchOptions options,
                                  const std::vector<uint32_t>& thread_counts = {1, 2}) {
   const RunRecord reference = ReferenceSearch(space);
@@ -1206,7 +1206,9 @@ TEST(SearchTest, ADescentThatStallsBeforeTheBestRecordGoesOnFromWhereItStopped) 
     stalling.SearchUnits(0, stalling.UnitCount(), best);
     ASSERT_TRUE(stalling.Stalled());
     ASSERT_NE(best, reference.Record());
-    ASSERT_FALSE(stalling.SearchByTotals(best, 1, [](size_t, size_t) {}));
+    BestRecord from = best;
+    ASSERT_FALSE(stalling.SearchByTotals(from, 1, [](size_t, size_t) {}));
+    ASSERT_FALSE(stalling.SearchByTotals(best, 8, [](size_t, size_t) {}));
   }
   // The descent stalls on one worker alone; within an eighth of this limit
   // the search by totals cannot decide, and then neither within all of it.
