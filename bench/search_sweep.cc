@@ -373,7 +373,7 @@ struct Options {
   double limit_ms = 60000.0;
   uint32_t threads = 1;  // of the searches
   bool table = false;    // the sweep also times the table
-  std::string each;    // where every run's line goes (none: nowhere)
+  std::string each;      // where every run's line goes (none: nowhere)
 };
 
 struct SweepRun {

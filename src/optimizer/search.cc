@@ -51,8 +51,9 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // descent was about to end. Over the pruned lists the plan's search
 // stalls only where weights tie, and after an eighth: the sweep's slowest
 // input there (subtlety_preraid vector 121, spell hit = par = 2.08) took
-// 26 ms, its descent 17 ms of them though the record it began with was
-// the best, and 12 ms with the stall; after a 64th, or on every input,
+// 26 ms, its descent 17 ms of them though it had met its best record
+// within its first 4,096 bounds (from there the search by totals took
+// 10 ms), and 12 ms with the stall; after a 64th, or on every input,
 // more of them went by totals that the descent would have decided sooner
 // (the sweep's max 69 ms once). Neither search stalls where every float
 // step is exact, where the descent hands over early already (eighths on
@@ -637,7 +638,6 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
   if (!decided) decided = RowsByTotalsDecide(exact, limit, rows);
   return ChangeRecordsOf(space, rows, decided);
 }
-
 
 }  // namespace
 
