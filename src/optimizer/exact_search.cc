@@ -20,6 +20,12 @@ constexpr size_t kMemoLimit = size_t{1} << 19;
 // kMemoWorth of them is given up.
 constexpr uint64_t kMemoTrial = 1 << 12;
 constexpr uint64_t kMemoWorth = 32;
+// Slots a memo (and LinearBest) starts with, growing from there: a table
+// over tiny lists notes a few dozen nodes, and 1,024 slots (88 KiB for
+// the two) were fresh pages that each such search faulted in and
+// cleared. On the sweep's pruned lists 532 of 2,400 tables took over
+// twice their plan's time with them, 306 with 64.
+constexpr size_t kMemoFirstSlots = 64;
 // The first made-up record of the search by totals lies this part of the
 // way from the root's bound down to the record it was given.
 constexpr double kTargetSteps = 16;
@@ -114,7 +120,7 @@ class LinearBest {
       _off = _outdone * kMemoWorth < kMemoTrial;
       _outdone = 0;
     }
-    if (_slots.empty()) _slots.resize(1024);
+    if (_slots.empty()) _slots.resize(kMemoFirstSlots);
     for (;;) {
       Entry* const entry = Find(depth, hit, exp);
       if (entry->depth != 0) {
@@ -855,7 +861,7 @@ bool ExactSearch::Scratch::Superseded(size_t depth, const Key& key, const Counts
   }
   const Entry met{key, static_cast<uint32_t>(depth + 1), counts.match, counts.unreforged, counts.index};
   const uint64_t hash = HashOf(met);
-  if (_slots.empty()) _slots.resize(1024);
+  if (_slots.empty()) _slots.resize(kMemoFirstSlots);
   for (;;) {
     const size_t mask = _slots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
