@@ -996,8 +996,9 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
     _limited_size += _limited_width[depth];
   }
   // Left unwritten: only the pairs the bounds price at are filled.
-  _suffix_limited.reset(new double[pairs * _limited_size]);
-  _limited_block = std::make_unique<std::atomic<uint32_t>[]>(pairs);
+  _limited_sums = std::make_unique<std::atomic<const double*>[]>(pairs);
+  _limited_chunks.clear();
+  _limited_blocks = 0;
   _worn_choice.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
     for (const Choice& c : _items[i].choices) {
@@ -1013,10 +1014,9 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
 // their most and one change each.
 const double* ExactSearch::FillLimitedSums(size_t pair) const {
   const std::lock_guard<std::mutex> hold(_limited_lock);
-  if (const uint32_t block = _limited_block[pair].load(std::memory_order_relaxed)) {
-    return &_suffix_limited[(block - 1) * _limited_size];
-  }
-  double* const limited = &_suffix_limited[_limited_blocks * _limited_size];
+  if (const double* const filled = _limited_sums[pair].load(std::memory_order_relaxed)) return filled;
+  if (_limited_blocks % kLimitedChunk == 0) _limited_chunks.emplace_back(new double[kLimitedChunk * _limited_size]);
+  double* const limited = &_limited_chunks.back()[_limited_blocks++ % kLimitedChunk * _limited_size];
   const size_t n = _items.size();
   const size_t exp_count = _exp_prices.size();
   const size_t pairs = _hit_prices.size() * exp_count;
@@ -1048,7 +1048,7 @@ const double* ExactSearch::FillLimitedSums(size_t pair) const {
       sums[j] = sum;
     }
   }
-  _limited_block[pair].store(++_limited_blocks, std::memory_order_release);
+  _limited_sums[pair].store(limited, std::memory_order_release);
   return limited;
 }
 
@@ -1109,9 +1109,8 @@ uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
 }
 
 const double* ExactSearch::LimitedSums(size_t pair) const {
-  const uint32_t block = _limited_block[pair].load(std::memory_order_acquire);
-  if (block == 0) return FillLimitedSums(pair);
-  return &_suffix_limited[(block - 1) * _limited_size];
+  if (const double* const filled = _limited_sums[pair].load(std::memory_order_acquire)) return filled;
+  return FillLimitedSums(pair);
 }
 
 uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t depth, const std::vector<BestRecord>& rows,

@@ -348,7 +348,7 @@ class ExactSearch final : public SearchEngine {
 
   // The count-limited search (see ChangeLimit).
   void PrepareChangeBounds(const SearchSpace& space);
-  // The limited sums of `pair` (see _suffix_limited), filled on first use
+  // The limited sums of `pair` (see _limited_sums), filled on first use
   // by FillLimitedSums; inlined, as the descents that call it are.
   [[gnu::always_inline]] inline const double* LimitedSums(size_t pair) const;
   const double* FillLimitedSums(size_t pair) const;
@@ -430,10 +430,10 @@ class ExactSearch final : public SearchEngine {
   uint32_t _max_changes = 0;
   // Changes of the single-choice items, which every combination makes.
   uint32_t _root_changes = 0;
-  // [block * _limited_size + _limited_offset[depth] + j]: at the prices of
-  // the pair whose sums are that block, the most the items from depth on
-  // can add with at most j of them changed; -infinity where more than j
-  // of them have no worn choice. j runs below the lesser of the limit + 1
+  // Limited sums, [_limited_offset[depth] + j] of a pair's block: at the
+  // prices of that pair, the most the items from depth on can add with at
+  // most j of them changed; -infinity where more than j of them have no
+  // worn choice. j runs below the lesser of the limit + 1
   // and the number of those items. A pair's sums are filled when a bound
   // first prices at it: the descents keep to a few pairs near the full
   // bound's, and filling all of them cost more than the search on a space
@@ -441,14 +441,19 @@ class ExactSearch final : public SearchEngine {
   // are first priced at, so that those few share pages: with a block of
   // its own for each pair, each pair touched a page of its own, a fault
   // each, and a table of 15 items took up to 40 us more the first time.
-  // `_limited_block[pair]` is its block + 1 (0: not filled yet), stored
-  // once its sums are written, under `_limited_lock`, which guards the
-  // filling and `_limited_blocks` (the blocks taken).
+  // They are taken from chunks of kLimitedChunk blocks, allocated as they
+  // are needed: one array for every pair was large enough to be mapped
+  // afresh for each search, whose pages then faulted in again.
+  // `_limited_sums[pair]` points at its block (null: not filled yet),
+  // stored once its sums are written, under `_limited_lock`, which guards
+  // the filling, `_limited_chunks` (which own the blocks) and
+  // `_limited_blocks` (the blocks taken).
+  static constexpr size_t kLimitedChunk = 16;
   std::vector<size_t> _limited_width, _limited_offset;
   size_t _limited_size = 0;
-  std::unique_ptr<double[]> _suffix_limited;
-  std::unique_ptr<std::atomic<uint32_t>[]> _limited_block;
-  mutable uint32_t _limited_blocks = 0;
+  std::unique_ptr<std::atomic<const double*>[]> _limited_sums;
+  mutable std::vector<std::unique_ptr<double[]>> _limited_chunks;
+  mutable size_t _limited_blocks = 0;
   mutable std::mutex _limited_lock;
   // [item]: its worn choice; none where its list lacks it.
   std::vector<const Choice*> _worn_choice;
