@@ -1015,7 +1015,9 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
 const double* ExactSearch::FillLimitedSums(size_t pair) const {
   const std::lock_guard<std::mutex> hold(_limited_lock);
   if (const double* const filled = _limited_sums[pair].load(std::memory_order_relaxed)) return filled;
-  if (_limited_blocks % kLimitedChunk == 0) _limited_chunks.emplace_back(new double[kLimitedChunk * _limited_size]);
+  if (_limited_blocks % kLimitedChunk == 0) {
+    _limited_chunks.push_back(std::make_unique_for_overwrite<double[]>(kLimitedChunk * _limited_size));
+  }
   double* const limited = &_limited_chunks.back()[_limited_blocks++ % kLimitedChunk * _limited_size];
   const size_t n = _items.size();
   const size_t exp_count = _exp_prices.size();
