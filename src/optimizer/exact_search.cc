@@ -619,8 +619,8 @@ ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, do
 }
 
 template <typename SuffixAt>
-double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt& suffix, size_t& h,
-                            size_t& x) const {
+double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt& suffix, size_t& h, size_t& x,
+                            double cut) const {
   const auto hit_term = [&](size_t at) {
     const double price = _hit_prices[at];
     double most = reach.hit_ep[0] - price * reach.hit_at[0];
@@ -636,7 +636,10 @@ double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt
   const size_t exp_count = _exp_prices.size();
   double term_h = hit_term(h), term_x = exp_term(x);
   double bound = suffix(h * exp_count + x) + term_h + term_x;
-  for (bool moved = true; moved;) {
+  // Most bounded nodes are left out: their first bounds already lie below
+  // what they would need.
+  const auto cut_off = [&] { return node.linear + bound + _margin < cut; };
+  for (bool moved = !cut_off(); moved;) {
     moved = false;
     for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
       if (next >= _hit_prices.size()) continue;
@@ -650,6 +653,7 @@ double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt
       const double value = suffix(h * exp_count + next) + term_h + term;
       if (value < bound) bound = value, x = next, term_x = term, moved = true;
     }
+    if (moved && cut_off()) break;
   }
   return bound;
 }
@@ -661,11 +665,11 @@ double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt
 // range or at a kink inside it. Every D is a bound; the smallest is wanted.
 // D is convex in each price (a most of linear functions), so a descent
 // from the parent's prices along each axis finds it in a few steps.
-double ExactSearch::Bound(Node& node, size_t depth) const {
+double ExactSearch::Bound(Node& node, size_t depth, double cut) const {
   size_t h = node.hit_price, x = node.exp_price;
   const double* const suffix = &_suffix_best[depth * _hit_prices.size() * _exp_prices.size()];
   const double bound = Descent(
-      ReachOf(node, depth), node, [suffix](size_t pair) { return suffix[pair]; }, h, x);
+      ReachOf(node, depth), node, [suffix](size_t pair) { return suffix[pair]; }, h, x, cut);
   node.hit_price = static_cast<uint16_t>(h);
   node.exp_price = static_cast<uint16_t>(x);
   return node.linear + bound;
@@ -686,6 +690,10 @@ ExactSearch::Node ExactSearch::Child(const Node& node, size_t depth, const Choic
   child.hit_price = node.hit_price;
   child.exp_price = node.exp_price;
   return child;
+}
+
+double ExactSearch::CutOf(const BestRecord& best) const {
+  return std::max<double>(_seen_ep.load(std::memory_order_relaxed), best.ep);
 }
 
 bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const {
@@ -1145,7 +1153,7 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
       const Reach ranges =
           ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
       const auto limited = [this, at = offset + j](size_t p) { return LimitedSums(p)[at]; };
-      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x) + _margin);
+      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x, kNoCut) + _margin);
     }
     if (reach >= row.ep) {
       const uint32_t found = static_cast<uint32_t>(j);
@@ -1196,6 +1204,8 @@ class ExactSearch::RecordKeeper {
   uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t) const {
     return _search.MayReplace(bound, node, depth, _best) ? 0 : kNoRow;
   }
+  // What no subtree Admit takes reaches below (see Descent).
+  double Cut() const { return _search.CutOf(_best); }
   bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
   // The record, and the EP other workers have seen, may have moved at any
   // time: every admission is made again.
@@ -1224,6 +1234,9 @@ class ExactSearch::RowKeeper {
   uint32_t Admit(double bound, const Node& node, size_t depth, uint32_t from) const {
     return _search.MayImproveRows(bound, node, depth, _rows, from);
   }
+  // Where a row is left out, its limited bound, not the full one, leaves
+  // it out nearly always: the cut of a child's own row saved no time.
+  double Cut() const { return kNoCut; }
   bool Offer(const Node& leaf, size_t depth) const {
     const bool took = _search.OfferRows(leaf, depth, _rows, _taken);
     _version += took ? 1 : 0;
@@ -1275,11 +1288,12 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
   scratch.bounds += choices.size();
   Account(scratch);
   const size_t first = scratch.candidates.size();
+  const double cut = keeper.Cut();
   for (size_t c = 0; c < choices.size(); ++c) {
     if (choices[c].dominated) continue;
     Node child = Child(node, depth, choices[c]);
     if (!keeper.Within(child, depth + 1)) continue;
-    double bound = Bound(child, depth + 1);
+    double bound = Bound(child, depth + 1, cut);
     if (std::isinf(_margin)) bound = Keeper::kUntrusted;
     const uint32_t first_row = keeper.Admit(bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;
@@ -1375,7 +1389,7 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
         step.node = Child(path[depth].node, depth, choice);
         step.bound = !keeper.Within(step.node, depth + 1) ? -std::numeric_limits<double>::infinity()
                      : std::isinf(_margin)              ? Keeper::kUntrusted
-                                                        : Bound(step.node, depth + 1);
+                                                        : Bound(step.node, depth + 1, keeper.Cut());
         step.first_row = 0;
         if constexpr (Keeper::kAdmissionsStand) admitted_at[depth + 1].reset();
         valid = depth + 1;
@@ -1568,7 +1582,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
           continue;
         }
         if (next.Holds(child)) continue;  // before any bound is needed
-        double bound = Bound(child, depth + 1);  // leaves its prices in the child
+        double bound = Bound(child, depth + 1, policy.Cut(records));  // leaves its prices in the child
         if (std::isinf(_margin)) bound = policy.untrusted_bound;
         if (!policy.MayGo(records, bound, child, depth + 1)) continue;
         if (next.Put(child, bound) && next.nodes.size() > limit) return false;
@@ -1610,6 +1624,7 @@ struct ExactSearch::OneRecord {
   bool MayGo(const BestRecord& best, double bound, const Node& node, size_t depth) const {
     return search.MayReplace(bound, node, depth, best);
   }
+  double Cut(const BestRecord& best) const { return search.CutOf(best); }
   void Offer(BestRecord& best, const Node& leaf, size_t) const { search.Offer(leaf, best); }
   void Merge(BestRecord& into, const BestRecord& from) const {
     if (from.Outranks(into)) into = from;
@@ -1637,6 +1652,7 @@ struct ExactSearch::RowRecords {
   bool MayGo(const ChangeRows& of, double bound, const Node& node, size_t depth) const {
     return search.MayImproveRows(bound, node, depth, of.rows, 0) != kNoRow;
   }
+  double Cut(const ChangeRows&) const { return kNoCut; }
   void Offer(ChangeRows& of, const Node& leaf, size_t depth) const { search.OfferRows(leaf, depth, of.rows, of.taken); }
   void Merge(ChangeRows& into, const ChangeRows& from) const {
     for (size_t k = 0; k < into.rows.size(); ++k) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -262,10 +263,11 @@ class ExactSearch final : public SearchEngine {
   BestRecord DiveFrom(Node node, size_t depth) const;
   // The layers of SearchByTotals, for what `Policy` keeps in `Records`
   // (OneRecord, RowRecords): MayGo(records, bound, node, depth), whether a
-  // node may still take a record; Offer(records, leaf, depth);
-  // Merge(into, from), of two records; and AfterDepth(records, layer,
-  // bounds, depth) once a depth is kept. `untrusted_bound` stands for
-  // every bound where the margin is infinite.
+  // node may still take a record; Cut(records), the cut of its bounds
+  // (see Descent); Offer(records, leaf, depth); Merge(into, from), of two
+  // records; and AfterDepth(records, layer, bounds, depth) once a depth is
+  // kept. `untrusted_bound` stands for every bound where the margin is
+  // infinite.
   struct OneRecord;
   struct ChangeRows;
   struct RowRecords;
@@ -306,21 +308,31 @@ class ExactSearch final : public SearchEngine {
   // The least of the bounds less the node's linear EP near prices (h, x),
   // by a descent along each axis from there, which leaves the prices in
   // h and x; `suffix(pair)`: what the items from the depth on can add at
-  // the prices of `pair`.
+  // the prices of `pair`. It stops at the first bound b whose reach
+  // (node.linear + b + margin, as MayReplace adds them) lies below `cut`:
+  // every bound holds, and a node its caller leaves out below the cut
+  // needs no lesser one.
   template <typename SuffixAt>
   [[gnu::always_inline]] inline double Descent(const Reach& reach, const Node& node, const SuffixAt& suffix,
-                                               size_t& h, size_t& x) const;
+                                               size_t& h, size_t& x, double cut) const;
+  // Below every reach: a descent to the least bound.
+  static constexpr double kNoCut = -std::numeric_limits<double>::infinity();
   // An upper bound on the exact EP of every completion of `node`; leaves
-  // the prices that gave it in the node.
-  double Bound(Node& node, size_t depth) const;
+  // the prices that gave it in the node. Where its reach falls below
+  // `cut` (see Descent), not always the least.
+  double Bound(Node& node, size_t depth, double cut = kNoCut) const;
   Node Child(const Node& node, size_t depth, const Choice& choice) const;
   // Whether a subtree with `bound` may hold a record that replaces `best`.
   bool MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const;
+  // The cut (see Descent) below which MayReplace leaves a subtree out
+  // against `best` whatever its counts: the EP seen or `best`'s.
+  double CutOf(const BestRecord& best) const;
   // What a descent keeps, and so what it may leave out: the one record of
   // the plan's search, or the rows of the count-limited search. Each
   // tells whether a child is worth bounding (Within), from which row on a
   // subtree may still replace a record (Admit, kNoRow where none; the
-  // one record is row 0), and takes the leaves (Offer); where
+  // one record is row 0), below what the children's bounds may stop
+  // (Cut, see Descent), and takes the leaves (Offer); where
   // kAdmissionsStand, an admission holds while Version stays as it was
   // (MovedSince tells).
   class RecordKeeper;
