@@ -696,6 +696,17 @@ double ExactSearch::CutOf(const BestRecord& best) const {
   return std::max<double>(_seen_ep.load(std::memory_order_relaxed), best.ep);
 }
 
+bool ExactSearch::LeafBelow(const Node& leaf, double cut) const {
+  return leaf.linear + HitEp(leaf.hit) + ExpEp(leaf.exp) + _margin < cut;
+}
+
+double ExactSearch::RowOfChanges(const Node& leaf, size_t depth, const std::vector<BestRecord>& rows) const {
+  const uint32_t changes = ChangesOf(leaf, depth);
+  // No row takes it.
+  if (changes > _max_changes) return std::numeric_limits<double>::infinity();
+  return rows[changes].ep;
+}
+
 bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const {
   // No completion's float EP exceeds `reach`.
   const double reach = bound + _margin;
@@ -1206,6 +1217,7 @@ class ExactSearch::RecordKeeper {
   }
   // What no subtree Admit takes reaches below (see Descent).
   double Cut() const { return _search.CutOf(_best); }
+  double LeafCut(const Node&, size_t) const { return _search.CutOf(_best); }
   bool Offer(const Node& leaf, size_t) const { return _search.Offer(leaf, _best); }
   // The record, and the EP other workers have seen, may have moved at any
   // time: every admission is made again.
@@ -1237,6 +1249,7 @@ class ExactSearch::RowKeeper {
   // Where a row is left out, its limited bound, not the full one, leaves
   // it out nearly always: the cut of a child's own row saved no time.
   double Cut() const { return kNoCut; }
+  double LeafCut(const Node& leaf, size_t depth) const { return _search.RowOfChanges(leaf, depth, _rows); }
   bool Offer(const Node& leaf, size_t depth) const {
     const bool took = _search.OfferRows(leaf, depth, _rows, _taken);
     _version += took ? 1 : 0;
@@ -1273,6 +1286,14 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
     for (const Choice& choice : choices) {
       if (choice.dominated) continue;
       const Node leaf = Child(node, depth, choice);
+      // Before the lookups: below the cut far more leaves are left out
+      // than by them. Over every reforge the sweep's searches took 3 to
+      // 6 % less time in all, and the tables 17 % (their leaves are cut
+      // by the row of their own count of changes). One tied search took
+      // longer (combat_phase3 vector 10, pruned, has = cri: 12 to 14 ms),
+      // and not with the test after the lookups: the memo and LinearBest
+      // judge their worth by the lookups they are given.
+      if (LeafBelow(leaf, keeper.LeafCut(leaf, depth + 1))) continue;
       if (OutdoneIn(scratch.linear_best, depth + 1, leaf, Keeper::kChangesCount)) continue;
       const bool superseded = !scratch.MemoOff() && scratch.Superseded(depth + 1, KeyOf(leaf),
                                                                        Counts{leaf.match, leaf.unreforged, leaf.index});
@@ -1576,6 +1597,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
       for (const Choice& choice : _items[depth].choices) {
         if (choice.dominated) continue;
         Node child = Child(layer[n], depth, choice);
+        if (last && LeafBelow(child, policy.LeafCut(records, child, depth + 1))) continue;
         if (OutdoneIn(met, depth + 1, child, Policy::kChangesCount)) continue;
         if (last) {
           policy.Offer(records, child, depth + 1);
@@ -1625,6 +1647,7 @@ struct ExactSearch::OneRecord {
     return search.MayReplace(bound, node, depth, best);
   }
   double Cut(const BestRecord& best) const { return search.CutOf(best); }
+  double LeafCut(const BestRecord& best, const Node&, size_t) const { return search.CutOf(best); }
   void Offer(BestRecord& best, const Node& leaf, size_t) const { search.Offer(leaf, best); }
   void Merge(BestRecord& into, const BestRecord& from) const {
     if (from.Outranks(into)) into = from;
@@ -1653,6 +1676,9 @@ struct ExactSearch::RowRecords {
     return search.MayImproveRows(bound, node, depth, of.rows, 0) != kNoRow;
   }
   double Cut(const ChangeRows&) const { return kNoCut; }
+  double LeafCut(const ChangeRows& of, const Node& leaf, size_t depth) const {
+    return search.RowOfChanges(leaf, depth, of.rows);
+  }
   void Offer(ChangeRows& of, const Node& leaf, size_t depth) const { search.OfferRows(leaf, depth, of.rows, of.taken); }
   void Merge(ChangeRows& into, const ChangeRows& from) const {
     for (size_t k = 0; k < into.rows.size(); ++k) {

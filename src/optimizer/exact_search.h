@@ -264,10 +264,11 @@ class ExactSearch final : public SearchEngine {
   // The layers of SearchByTotals, for what `Policy` keeps in `Records`
   // (OneRecord, RowRecords): MayGo(records, bound, node, depth), whether a
   // node may still take a record; Cut(records), the cut of its bounds
-  // (see Descent); Offer(records, leaf, depth); Merge(into, from), of two
-  // records; and AfterDepth(records, layer, bounds, depth) once a depth is
-  // kept. `untrusted_bound` stands for every bound where the margin is
-  // infinite.
+  // (see Descent); LeafCut(records, leaf, depth), what a leaf must reach
+  // to be offered (see LeafBelow); Offer(records, leaf, depth);
+  // Merge(into, from), of two records; and AfterDepth(records, layer,
+  // bounds, depth) once a depth is kept. `untrusted_bound` stands for
+  // every bound where the margin is infinite.
   struct OneRecord;
   struct ChangeRows;
   struct RowRecords;
@@ -327,12 +328,20 @@ class ExactSearch final : public SearchEngine {
   // The cut (see Descent) below which MayReplace leaves a subtree out
   // against `best` whatever its counts: the EP seen or `best`'s.
   double CutOf(const BestRecord& best) const;
+  // Whether the float EP of `leaf` (every item chosen) lies below `cut`
+  // however the scorer rounds: its exact EP with the margin, as its bound
+  // would be. Cheaper than scoring it.
+  bool LeafBelow(const Node& leaf, double cut) const;
+  // The record of the leaf's count of changes, the least it may take
+  // (records grow with the count); infinite past the limit.
+  double RowOfChanges(const Node& leaf, size_t depth, const std::vector<BestRecord>& rows) const;
   // What a descent keeps, and so what it may leave out: the one record of
   // the plan's search, or the rows of the count-limited search. Each
   // tells whether a child is worth bounding (Within), from which row on a
   // subtree may still replace a record (Admit, kNoRow where none; the
   // one record is row 0), below what the children's bounds may stop
-  // (Cut, see Descent), and takes the leaves (Offer); where
+  // (Cut, see Descent), what a leaf must reach to be offered (LeafCut,
+  // see LeafBelow), and takes the leaves (Offer); where
   // kAdmissionsStand, an admission holds while Version stays as it was
   // (MovedSince tells).
   class RecordKeeper;
