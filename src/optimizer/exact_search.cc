@@ -1164,7 +1164,8 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
       const Reach ranges =
           ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
       const auto limited = [this, at = offset + j](size_t p) { return LimitedSums(p)[at]; };
-      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x, kNoCut) + _margin);
+      // Stopped below the row: the count is not admitted either way.
+      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x, row.ep) + _margin);
     }
     if (reach >= row.ep) {
       const uint32_t found = static_cast<uint32_t>(j);
