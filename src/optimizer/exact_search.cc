@@ -1279,7 +1279,7 @@ class ExactSearch::RowKeeper {
 };
 
 template <typename Keeper>
-void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const {
+void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& scratch, const Keeper& keeper) const {
   const std::vector<Choice>& choices = _items[depth].choices;
   if (depth + 1 == _items.size()) {
     // The last item's choices are leaves: scoring one costs less than
@@ -1311,16 +1311,25 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
   Account(scratch);
   const size_t first = scratch.candidates.size();
   const double cut = keeper.Cut();
+  // At the node's prices a child's bound is at most the node's, less the
+  // most its item adds there, plus what the child's choice adds (its
+  // completions reach no more hit or expertise than the node's): most
+  // children lie below the cut by that alone, unbounded.
+  const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
+  const double rest = bound - _item_best[depth * _hit_prices.size() * _exp_prices.size() + pair];
+  const double hit_price = _hit_prices[node.hit_price], exp_price = _exp_prices[node.exp_price];
   for (size_t c = 0; c < choices.size(); ++c) {
-    if (choices[c].dominated) continue;
-    Node child = Child(node, depth, choices[c]);
+    const Choice& choice = choices[c];
+    if (choice.dominated) continue;
+    if (rest + (choice.linear + hit_price * choice.hit + exp_price * choice.exp) + _margin < cut) continue;
+    Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
-    double bound = Bound(child, depth + 1, cut);
-    if (std::isinf(_margin)) bound = Keeper::kUntrusted;
-    const uint32_t first_row = keeper.Admit(bound, child, depth + 1, 0);
+    double child_bound = Bound(child, depth + 1, cut);
+    if (std::isinf(_margin)) child_bound = Keeper::kUntrusted;
+    const uint32_t first_row = keeper.Admit(child_bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;
-    scratch.candidates.push_back(Candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged,
-                                           choices[c].digit, child.hit_price, child.exp_price, first_row});
+    scratch.candidates.push_back(Candidate{child_bound, static_cast<uint32_t>(c), child.match, child.unreforged,
+                                           choice.digit, child.hit_price, child.exp_price, first_row});
   }
   std::sort(scratch.candidates.begin() + static_cast<std::ptrdiff_t>(first), scratch.candidates.end(), ExploreBefore);
   scratch.frames.push_back(Scratch::Frame{node, depth, first, scratch.candidates.size(), first});
@@ -1328,13 +1337,13 @@ void ExactSearch::Expand(const Node& node, size_t depth, Scratch& scratch, const
 }
 
 template <typename Keeper>
-void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const {
+void ExactSearch::Descend(const Node& node, double bound, size_t depth, Scratch& scratch, const Keeper& keeper) const {
   if (depth == _items.size()) {
     keeper.Offer(node, depth);
     return;
   }
   const size_t base = scratch.frames.size();
-  Expand(node, depth, scratch, keeper);
+  Expand(node, bound, depth, scratch, keeper);
   while (scratch.frames.size() > base) {
     if (_gave_up.load(std::memory_order_relaxed)) {
       scratch.candidates.resize(scratch.frames[base].first);
@@ -1368,7 +1377,7 @@ void ExactSearch::Descend(const Node& node, size_t depth, Scratch& scratch, cons
       ++scratch.bounds;
       Account(scratch);
     } else {
-      Expand(child, at + 1, scratch, keeper);  // `frame` may move
+      Expand(child, candidate.bound, at + 1, scratch, keeper);  // `frame` may move
     }
   }
 }
@@ -1432,7 +1441,8 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
       }
     }
     if (!pruned) {
-      Descend(path[_unit_depth].node, _unit_depth, scratch, keeper);
+      const double bound = _unit_depth == 0 ? std::numeric_limits<double>::infinity() : path[_unit_depth].bound;
+      Descend(path[_unit_depth].node, bound, _unit_depth, scratch, keeper);
       ++unit;
     } else {
       // Past every unit below the pruned prefix.

@@ -347,13 +347,14 @@ class ExactSearch final : public SearchEngine {
   class RecordKeeper;
   class RowKeeper;
   // Decides every completion of `node`, whose items before `depth` are
-  // chosen, depth first with the frames in `scratch`.
+  // chosen, depth first with the frames in `scratch`. `bound`: the node's,
+  // at the prices it holds (infinite where it has none).
   template <typename Keeper>
-  void Descend(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const;
+  void Descend(const Node& node, double bound, size_t depth, Scratch& scratch, const Keeper& keeper) const;
   // Pushes the frame of `node`'s children that the keeper admits, or
-  // where they are leaves offers them.
+  // where they are leaves offers them. `bound`: as for Descend.
   template <typename Keeper>
-  void Expand(const Node& node, size_t depth, Scratch& scratch, const Keeper& keeper) const;
+  void Expand(const Node& node, double bound, size_t depth, Scratch& scratch, const Keeper& keeper) const;
   // Units [begin, end), for either keeper.
   template <typename Keeper>
   void SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& keeper) const;
