@@ -696,6 +696,13 @@ double ExactSearch::CutOf(const BestRecord& best) const {
   return std::max<double>(_seen_ep.load(std::memory_order_relaxed), best.ep);
 }
 
+double ExactSearch::ChildReach(const Node& node, double bound, size_t depth, const Choice& choice) const {
+  const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
+  const double rest = bound - _item_best[depth * _hit_prices.size() * _exp_prices.size() + pair];
+  return rest + (choice.linear + _hit_prices[node.hit_price] * choice.hit + _exp_prices[node.exp_price] * choice.exp) +
+         _margin;
+}
+
 bool ExactSearch::LeafBelow(const Node& leaf, double cut) const {
   return leaf.linear + HitEp(leaf.hit) + ExpEp(leaf.exp) + _margin < cut;
 }
@@ -1311,17 +1318,11 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   Account(scratch);
   const size_t first = scratch.candidates.size();
   const double cut = keeper.Cut();
-  // At the node's prices a child's bound is at most the node's, less the
-  // most its item adds there, plus what the child's choice adds (its
-  // completions reach no more hit or expertise than the node's): most
-  // children lie below the cut by that alone, unbounded.
-  const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
-  const double rest = bound - _item_best[depth * _hit_prices.size() * _exp_prices.size() + pair];
-  const double hit_price = _hit_prices[node.hit_price], exp_price = _exp_prices[node.exp_price];
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
     if (choice.dominated) continue;
-    if (rest + (choice.linear + hit_price * choice.hit + exp_price * choice.exp) + _margin < cut) continue;
+    // Most children lie below the cut by that alone, unbounded.
+    if (ChildReach(node, bound, depth, choice) < cut) continue;
     Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
     double child_bound = Bound(child, depth + 1, cut);
@@ -1605,8 +1606,10 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
     for (size_t n = 0; n < layer.size(); ++n) {
       // The records may have grown since the node was kept.
       if (depth > 0 && !policy.MayGo(records, bounds[n], layer[n], depth)) continue;
+      const double cut = policy.Cut(records);
       for (const Choice& choice : _items[depth].choices) {
         if (choice.dominated) continue;
+        if (ChildReach(layer[n], bounds[n], depth, choice) < cut) continue;
         Node child = Child(layer[n], depth, choice);
         if (last && LeafBelow(child, policy.LeafCut(records, child, depth + 1))) continue;
         if (OutdoneIn(met, depth + 1, child, Policy::kChangesCount)) continue;
@@ -1615,7 +1618,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
           continue;
         }
         if (next.Holds(child)) continue;  // before any bound is needed
-        double bound = Bound(child, depth + 1, policy.Cut(records));  // leaves its prices in the child
+        double bound = Bound(child, depth + 1, cut);  // leaves its prices in the child
         if (std::isinf(_margin)) bound = policy.untrusted_bound;
         if (!policy.MayGo(records, bound, child, depth + 1)) continue;
         if (next.Put(child, bound) && next.nodes.size() > limit) return false;
