@@ -266,7 +266,6 @@ ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget b
 }
 
 ExactSearch::Item ExactSearch::MakeItem(const SearchSpace& space, size_t position) const {
-  const int linear_stats[] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_CRI, STAT_HAS, STAT_MAS};
   const OptionList& options = space.options[position];
   Item item;
   item.place_value = options.place_value;
@@ -275,10 +274,7 @@ ExactSearch::Item ExactSearch::MakeItem(const SearchSpace& space, size_t positio
     Choice choice;
     choice.item =
         ApplyReforgeCode(space.items[position], space.worn_codes[position], options.codes[digit], space.targets);
-    choice.linear = 0.0;
-    for (const int s : linear_stats) {
-      choice.linear += static_cast<double>(_params.weight[WeightOfStat(s)]) * choice.item.stats[s];
-    }
+    choice.linear = LinearEpOf(_params, choice.item.stats);
     choice.hit = choice.item.stats[STAT_HIT];
     choice.exp = choice.item.stats[STAT_EXP];
     choice.digit = digit;

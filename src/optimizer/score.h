@@ -68,6 +68,15 @@ inline double HitEpOf(const CapRooms& rooms, const ScoreParams& p, double hit) {
 inline double ExpEpOf(const CapRooms& rooms, const ScoreParams& p, double exp) {
   return rooms.has_exp ? static_cast<double>(p.weight[WEIGHT_EXP]) * std::min(rooms.exp_room, exp) : 0.0;
 }
+// The EP of the stats other than hit and expertise, which is linear in
+// each, in exact arithmetic (double), summed in stat-code order.
+inline double LinearEpOf(const ScoreParams& p, const float stats[kStatCount]) {
+  double linear = 0.0;
+  for (int s = 0; s < kStatCount; ++s) {
+    if (s != STAT_HIT && s != STAT_EXP) linear += static_cast<double>(p.weight[WeightOfStat(s)]) * stats[s];
+  }
+  return linear;
+}
 
 // Scores the items' stat totals of one combination. Every step is fixed so
 // that results are the same bit for bit on every build: differences and

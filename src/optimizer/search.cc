@@ -311,13 +311,8 @@ class TrialCombination {
       _worn.push_back(static_cast<uint32_t>(std::find(codes.begin(), codes.end(), space.worn_codes[i]) - codes.begin()));
       for (const uint32_t code : codes) {
         const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], code, space.targets);
-        double linear = 0.0;
-        for (int s = 0; s < kStatCount; ++s) {
-          if (s == STAT_HIT || s == STAT_EXP) continue;
-          linear += static_cast<double>(space.score.weight[WeightOfStat(s)]) * choice.stats[s];
-        }
         _choices[i].push_back(choice);
-        _linear[i].push_back(linear);
+        _linear[i].push_back(LinearEpOf(space.score, choice.stats));
       }
       Add(i, _worn[i], 1.0);
     }
