@@ -1317,8 +1317,9 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
     if (choice.dominated) continue;
-    // Most children lie below the cut by that alone, unbounded.
-    if (ChildReach(node, bound, depth, choice) < cut) continue;
+    // By ChildReach alone most children lie below the cut, unbounded.
+    // Without a cut (the count-limited search) it leaves out nothing.
+    if (cut != kNoCut && ChildReach(node, bound, depth, choice) < cut) continue;
     Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
     double child_bound = Bound(child, depth + 1, cut);
@@ -1605,7 +1606,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
       const double cut = policy.Cut(records);
       for (const Choice& choice : _items[depth].choices) {
         if (choice.dominated) continue;
-        if (ChildReach(layer[n], bounds[n], depth, choice) < cut) continue;
+        if (cut != kNoCut && ChildReach(layer[n], bounds[n], depth, choice) < cut) continue;
         Node child = Child(layer[n], depth, choice);
         if (last && LeafBelow(child, policy.LeafCut(records, child, depth + 1))) continue;
         if (OutdoneIn(met, depth + 1, child, Policy::kChangesCount)) continue;
