@@ -1609,6 +1609,7 @@ struct KeptNodes {
 // memory together rather than one after another: on subtlety_preraid
 // vector 48 (spell hit = spi = dod, full), 174,000 nodes at depth 14, the
 // search took about 8 % less time.
+constexpr size_t kLayerGrowth = 4;
 constexpr size_t kPrefetchBlock = 64;
 constexpr size_t kPrefetchAhead = 8;
 
@@ -1686,6 +1687,14 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
     next.nodes.clear();
     next.bounds.clear();
     next.kept.Clear();
+    // Room for the depth after, which the last depth's leaves do not take:
+    // a depth held up to three times as many nodes as the one before it,
+    // and a vector that grew moved its nodes into pages it faulted in.
+    if (depth + 2 < _items.size()) {
+      const size_t room = std::min<uint64_t>(limit + 1, kLayerGrowth * layer.size());
+      next.nodes.reserve(room);
+      next.bounds.reserve(room);
+    }
     policy.AfterDepth(records, layer, bounds, depth + 1);
     progress(depth + 1, _items.size());
   }
