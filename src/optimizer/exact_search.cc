@@ -843,6 +843,20 @@ class ExactSearch::Scratch {
   // need be made.
   bool MemoOff() const { return _off; }
 
+  // The prefix of the units the last call searched: [depth] the node of
+  // the items before `depth` chosen by `digits` and its bound, valid up
+  // to `valid`. Nodes and bounds depend on the digits alone (and on the
+  // kind of keeper, see `changes_count`), so the next call keeps what its
+  // units share with it: a worker's blocks follow one another, and each
+  // block's first unit no longer bounds its whole prefix again.
+  struct Prefix {
+    std::vector<Node> nodes;
+    std::vector<double> bounds;
+    std::vector<uint64_t> digits;
+    size_t valid = 0;
+    bool changes_count = false;
+  };
+  Prefix prefix;
   std::vector<Candidate> candidates;
   std::vector<Frame> frames;
   // The nodes met, for OutdoneBefore; kept as the memo is.
@@ -1389,58 +1403,59 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
   // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
   for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
-  // [depth]: the prefix's node there, its bound and the row the keeper
-  // last admitted it from; [1 .. valid] belong to digits[0 .. valid).
-  struct Step {
-    Node node;
-    double bound;
-    uint32_t first_row;
-  };
-  std::vector<Step> path(_unit_depth + 1);
-  // [depth]: the keeper's Version at that admission, where admissions
-  // stand (apart from the steps: a larger step made the plan's search
-  // slower).
-  std::vector<std::optional<uint64_t>> admitted_at(Keeper::kAdmissionsStand ? _unit_depth + 1 : 0);
-  std::vector<uint64_t> digits(_unit_depth, 0);
-  size_t valid = 0;
-  path[0].node = Root();
   std::unique_ptr<Scratch> taken = TakeScratch();
   Scratch& scratch = *taken;
+  // [1 .. valid] belong to digits[0 .. valid).
+  Scratch::Prefix& prefix = scratch.prefix;
+  if (prefix.nodes.empty() || prefix.changes_count != Keeper::kChangesCount) {
+    prefix.nodes.assign(_unit_depth + 1, Root());
+    prefix.bounds.assign(_unit_depth + 1, std::numeric_limits<double>::infinity());
+    prefix.digits.assign(_unit_depth, 0);
+    prefix.valid = 0;
+    prefix.changes_count = Keeper::kChangesCount;
+  }
+  // [depth]: the row the keeper last admitted the prefix's node from, and
+  // where admissions stand, the keeper's Version then. Both are this
+  // call's: another call's keeper holds other records.
+  std::vector<uint32_t> first_rows(_unit_depth + 1, 0);
+  std::vector<std::optional<uint64_t>> admitted_at(Keeper::kAdmissionsStand ? _unit_depth + 1 : 0);
   for (uint64_t unit = begin; unit < end && !_gave_up.load(std::memory_order_relaxed);) {
     size_t depth = 0;
     bool pruned = false;
     for (; depth < _unit_depth; ++depth) {
       const uint64_t digit = unit / units_below[depth + 1] % _items[depth].choices.size();
       const Choice& choice = _items[depth].choices[digit];
-      if (depth >= valid || digits[depth] != digit) {
-        digits[depth] = digit;
-        Step& step = path[depth + 1];
-        step.node = Child(path[depth].node, depth, choice);
-        step.bound = !keeper.Within(step.node, depth + 1) ? -std::numeric_limits<double>::infinity()
-                     : std::isinf(_margin)              ? Keeper::kUntrusted
-                                                        : Bound(step.node, depth + 1, keeper.Cut());
-        step.first_row = 0;
+      Node& node = prefix.nodes[depth + 1];
+      double& bound = prefix.bounds[depth + 1];
+      if (depth >= prefix.valid || prefix.digits[depth] != digit) {
+        prefix.digits[depth] = digit;
+        node = Child(prefix.nodes[depth], depth, choice);
+        bound = !keeper.Within(node, depth + 1) ? -std::numeric_limits<double>::infinity()
+                : std::isinf(_margin)         ? Keeper::kUntrusted
+                                              : Bound(node, depth + 1, keeper.Cut());
+        first_rows[depth + 1] = 0;
         if constexpr (Keeper::kAdmissionsStand) admitted_at[depth + 1].reset();
-        valid = depth + 1;
+        prefix.valid = depth + 1;
       }
-      Step& step = path[depth + 1];
+      uint32_t& first_row = first_rows[depth + 1];
       if constexpr (Keeper::kAdmissionsStand) {
         std::optional<uint64_t>& version = admitted_at[depth + 1];
         if (!choice.dominated && (!version || keeper.MovedSince(*version))) {
-          step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+          first_row = keeper.Admit(bound, node, depth + 1, first_row);
           version = keeper.Version();
         }
       } else if (!choice.dominated) {
-        step.first_row = keeper.Admit(step.bound, step.node, depth + 1, step.first_row);
+        first_row = keeper.Admit(bound, node, depth + 1, first_row);
       }
-      if (choice.dominated || step.first_row == kNoRow) {
+      if (choice.dominated || first_row == kNoRow) {
         pruned = true;
         break;
       }
     }
     if (!pruned) {
-      const double bound = _unit_depth == 0 ? std::numeric_limits<double>::infinity() : path[_unit_depth].bound;
-      Descend(path[_unit_depth].node, bound, _unit_depth, scratch, keeper);
+      const double bound =
+          _unit_depth == 0 ? std::numeric_limits<double>::infinity() : prefix.bounds[_unit_depth];
+      Descend(prefix.nodes[_unit_depth], bound, _unit_depth, scratch, keeper);
       ++unit;
     } else {
       // Past every unit below the pruned prefix.
