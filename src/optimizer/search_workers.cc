@@ -33,16 +33,23 @@ uint64_t ProgressScale(const SearchEngine& engine, CombinationIndex count) {
   return count <= std::numeric_limits<uint64_t>::max() ? static_cast<uint64_t>(engine.UnitSize()) : 1;
 }
 
-// Units claimed at once: large enough that claiming and progress cost
-// nothing, small enough that workers end together and the progress display
-// moves by single percents.
-uint64_t BlockSize(uint64_t units) { return std::clamp<uint64_t>(units / 1024, 1, 1u << 16); }
+// Units claimed at once: small enough that workers end together and the
+// progress display moves by less than a percent, large enough that
+// claiming costs nothing. Each block costs a worker a call of the engine,
+// which takes its scratch and admits the prefix of its first unit again:
+// 1,024 blocks took a single worker about 30 us, a quarter of the sweep's
+// median search over every reforge. So 128 blocks a worker, and at most
+// 1,024 in all.
+uint64_t BlockSize(uint64_t units, uint32_t threads) {
+  const uint64_t blocks = std::min<uint64_t>(1024, 128 * uint64_t{std::max<uint32_t>(threads, 1)});
+  return std::clamp<uint64_t>(units / blocks, 1, 1u << 16);
+}
 
 // One worker's loop: blocks of units until none is left.
-void SearchBlocks(const SearchEngine& engine, CombinationIndex count, const SearchProgress& progress, WorkQueue& queue,
-                  BestRecord& best) {
+void SearchBlocks(const SearchEngine& engine, CombinationIndex count, uint32_t threads, const SearchProgress& progress,
+                  WorkQueue& queue, BestRecord& best) {
   const uint64_t units = engine.UnitCount();
-  const uint64_t block = BlockSize(units);
+  const uint64_t block = BlockSize(units, threads);
   const uint64_t scale = ProgressScale(engine, count);
   const uint64_t total = count <= std::numeric_limits<uint64_t>::max() ? static_cast<uint64_t>(count) : units;
   for (;;) {
@@ -77,16 +84,20 @@ uint64_t RunSearchWorkers(const SearchEngine& engine, CombinationIndex count, ui
   // Each record is written by its own worker alone until that has joined.
   std::vector<BestRecord> records(std::max<uint32_t>(threads, 1), start);
   std::vector<std::thread> workers;
-  for (uint32_t slot = 0; slot < threads; ++slot) {
+  // One worker is the caller itself: a thread of its own cost more than a
+  // search the bounds decide at once, the first one of a process most (the
+  // sweep's median search over every reforge, one run to a process, 0.17
+  // to 0.13 ms).
+  for (uint32_t slot = 0; slot < threads && threads > 1; ++slot) {
     try {
-      workers.emplace_back(SearchBlocks, std::cref(engine), count, std::cref(progress), std::ref(queue),
+      workers.emplace_back(SearchBlocks, std::cref(engine), count, threads, std::cref(progress), std::ref(queue),
                            std::ref(records[slot]));
     } catch (const std::system_error&) {
       // Fewer workers; the ones that started claim every unit.
       break;
     }
   }
-  if (workers.empty()) SearchBlocks(engine, count, progress, queue, records[0]);
+  if (workers.empty()) SearchBlocks(engine, count, threads, progress, queue, records[0]);
   for (std::thread& worker : workers) worker.join();
   const size_t used = std::max<size_t>(workers.size(), 1);
   for (size_t slot = 0; slot < used; ++slot) run.Merge(records[slot]);

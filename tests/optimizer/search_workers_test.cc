@@ -41,12 +41,14 @@ class StoppingEngine final : public SearchEngine {
 // the search that follows goes on from there, and the display shows how far
 // the work has come rather than the end.
 TEST(SearchWorkersTest, ProgressStopsWhereTheEngineGaveUp) {
-  constexpr uint64_t kUnits = 4096;  // claimed four at a time
+  // Claimed 32 at a time by one worker, 16 by two and 4 by eight: the stop
+  // at 1024 ends a block of each.
+  constexpr uint64_t kUnits = 4096;
   struct Case {
     uint64_t stop;
     uint32_t threads;
   };
-  for (const Case c : {Case{1000, 1}, Case{1000, 2}, Case{1000, 8}, Case{kUnits, 1}, Case{kUnits, 8}}) {
+  for (const Case c : {Case{1024, 1}, Case{1024, 2}, Case{1024, 8}, Case{kUnits, 1}, Case{kUnits, 8}}) {
     SCOPED_TRACE("stop " + std::to_string(c.stop) + ", threads " + std::to_string(c.threads));
     const StoppingEngine engine(kUnits, c.stop);
     std::mutex lock;
@@ -76,20 +78,24 @@ TEST(SearchWorkersTest, ProgressStopsWhereTheEngineGaveUp) {
 // on, its progress counting those before as done. The stop lies inside a
 // block, whose first unit is then the earliest one not decided.
 TEST(SearchWorkersTest, ASearchThatGaveUpGoesOnFromItsFirstUndecidedBlock) {
-  constexpr uint64_t kUnits = 4096;  // claimed four at a time
-  constexpr uint64_t kStop = 1002, kBlockOfTheStop = 1000;
-  for (const uint32_t threads : {1u, 2u, 8u}) {
-    SCOPED_TRACE("threads " + std::to_string(threads));
+  constexpr uint64_t kUnits = 4096;
+  constexpr uint64_t kStop = 1002;
+  struct Case {
+    uint32_t threads;
+    uint64_t block_of_the_stop;  // claimed 32, 16 and 4 at a time
+  };
+  for (const Case c : {Case{1, 992}, Case{2, 992}, Case{8, 1000}}) {
+    SCOPED_TRACE("threads " + std::to_string(c.threads));
     const StoppingEngine stopping(kUnits, kStop);
     RunRecord run(kEmptyBestRecord);
-    const uint64_t from = RunSearchWorkers(stopping, kUnits, threads, kEmptyBestRecord, nullptr, run);
+    const uint64_t from = RunSearchWorkers(stopping, kUnits, c.threads, kEmptyBestRecord, nullptr, run);
     ASSERT_TRUE(stopping.GaveUp());
     // Several workers may stop short of the stop when another gives up
     // first, never past it.
-    if (threads == 1) {
-      EXPECT_EQ(from, kBlockOfTheStop);
+    if (c.threads == 1) {
+      EXPECT_EQ(from, c.block_of_the_stop);
     }
-    ASSERT_LE(from, kBlockOfTheStop);
+    ASSERT_LE(from, c.block_of_the_stop);
     for (uint64_t unit = 0; unit < from; ++unit) ASSERT_EQ(stopping.TimesDecided(unit), 1u) << "unit " << unit;
 
     const StoppingEngine going_on(kUnits, kUnits);
@@ -100,7 +106,7 @@ TEST(SearchWorkersTest, ASearchThatGaveUpGoesOnFromItsFirstUndecidedBlock) {
       if (first_told == 0) first_told = done;
       last_told = done;
     };
-    EXPECT_EQ(RunSearchWorkers(going_on, kUnits, threads, kEmptyBestRecord, progress, run, from), kUnits);
+    EXPECT_EQ(RunSearchWorkers(going_on, kUnits, c.threads, kEmptyBestRecord, progress, run, from), kUnits);
     for (uint64_t unit = 0; unit < kUnits; ++unit) {
       ASSERT_EQ(going_on.TimesDecided(unit), unit < from ? 0u : 1u) << "unit " << unit;
     }
