@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "optimizer/best_record.h"
@@ -15,24 +17,35 @@ namespace {
 
 // An engine of `units` units of one combination each that decides every
 // unit below `stop` and gives up once it is asked for one from there on.
-// It counts how often each unit was in a call it did not give up in.
+// It counts how often each unit was in a call it did not give up in, and
+// notes the threads it was called on.
 class StoppingEngine final : public SearchEngine {
  public:
   StoppingEngine(uint64_t units, uint64_t stop) : _units(units), _stop(stop), _decided(units) {}
   uint64_t UnitCount() const override { return _units; }
   CombinationIndex UnitSize() const override { return 1; }
   void SearchUnits(uint64_t begin, uint64_t end, BestRecord&) const override {
+    {
+      const std::lock_guard<std::mutex> hold(_lock);
+      _callers.insert(std::this_thread::get_id());
+    }
     if (end > _stop) _gave_up = true;
     if (_gave_up) return;
     for (uint64_t unit = begin; unit < end; ++unit) ++_decided[unit];
   }
   bool GaveUp() const override { return _gave_up.load(); }
   uint32_t TimesDecided(uint64_t unit) const { return _decided[unit].load(); }
+  std::set<std::thread::id> Callers() const {
+    const std::lock_guard<std::mutex> hold(_lock);
+    return _callers;
+  }
 
  private:
   const uint64_t _units, _stop;
   mutable std::atomic<bool> _gave_up{false};
   mutable std::vector<std::atomic<uint32_t>> _decided;
+  mutable std::mutex _lock;  // guards _callers
+  mutable std::set<std::thread::id> _callers;
 };
 
 }  // namespace
@@ -112,5 +125,25 @@ TEST(SearchWorkersTest, ASearchThatGaveUpGoesOnFromItsFirstUndecidedBlock) {
     }
     EXPECT_GT(first_told, from);
     EXPECT_EQ(last_told, kUnits);
+  }
+}
+
+// On one worker the caller does the work itself: a thread of its own cost
+// the sweep's median search more than the search. On more, the workers
+// are threads of their own and the caller waits.
+TEST(SearchWorkersTest, OneWorkerIsTheCallerItself) {
+  constexpr uint64_t kUnits = 4096;
+  for (const uint32_t threads : {0u, 1u, 2u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    const StoppingEngine engine(kUnits, kUnits);
+    RunRecord run(kEmptyBestRecord);
+    EXPECT_EQ(RunSearchWorkers(engine, kUnits, threads, kEmptyBestRecord, nullptr, run), kUnits);
+    const std::set<std::thread::id> callers = engine.Callers();
+    ASSERT_FALSE(callers.empty());
+    if (threads <= 1) {
+      EXPECT_EQ(callers, std::set<std::thread::id>{std::this_thread::get_id()});
+    } else {
+      EXPECT_EQ(callers.count(std::this_thread::get_id()), 0u);
+    }
   }
 }
