@@ -1484,15 +1484,20 @@ class Layer {
  public:
   explicit Layer(KeyOf key_of) : _key_of(key_of) {}
 
-  // Where `node` goes: its place among `nodes` if a node with its key is
-  // kept there, else `nodes.size()` (where it is then to be added with
-  // Add).
+  // The hash of `node`'s key, which Find and the prefetches take: a
+  // depth's children are hashed once.
   template <typename Node>
-  size_t Find(const std::vector<Node>& nodes, const Node& node) {
+  uint64_t HashOf(const Node& node) const {
+    return HashOfKey(_key_of(node), 0);
+  }
+  // Where `node` (whose HashOf is `hash`) goes: its place among `nodes` if
+  // a node with its key is kept there, else `nodes.size()` (where it is
+  // then to be added with Add).
+  template <typename Node>
+  size_t Find(const std::vector<Node>& nodes, const Node& node, uint64_t hash) {
     if (2 * (nodes.size() + 1) > _slots.size()) Grow(nodes);
     const size_t mask = _slots.size() - 1;
     const auto key = _key_of(node);
-    const uint64_t hash = HashOfKey(key, 0);
     _tag = TagOf(hash);
     for (_slot = hash & mask;; _slot = (_slot + 1) & mask) {
       const uint64_t held = _slots[_slot];
@@ -1505,21 +1510,18 @@ class Layer {
       if (std::memcmp(&kept, &key, sizeof key) == 0) return at;
     }
   }
-  // Asks for the slot where `node` would be looked up, so that a Find soon
-  // after does not wait for it. Changes nothing. Inlined: a call of a
-  // function that only prefetches counts as one without effect, and the
-  // compiler leaves it out.
-  template <typename Node>
-  [[gnu::always_inline]] void Prefetch(const Node& node) const {
-    if (_slots.empty()) return;
-    __builtin_prefetch(&_slots[HashOfKey(_key_of(node), 0) & (_slots.size() - 1)]);
+  // Asks for the slot where a node of hash `hash` would be looked up, so
+  // that a Find soon after does not wait for it. Changes nothing. Inlined:
+  // a call of a function that only prefetches counts as one without
+  // effect, and the compiler leaves it out.
+  [[gnu::always_inline]] void Prefetch(uint64_t hash) const {
+    if (!_slots.empty()) __builtin_prefetch(&_slots[hash & (_slots.size() - 1)]);
   }
-  // Asks for the node that the slot of `node`'s key holds, if it holds
-  // one of its tag; best once the slot has arrived (after Prefetch).
+  // Asks for the node that the slot of hash `hash` holds, if it holds one
+  // of its tag; best once the slot has arrived (after Prefetch).
   template <typename Node>
-  [[gnu::always_inline]] void PrefetchHeld(const std::vector<Node>& nodes, const Node& node) const {
+  [[gnu::always_inline]] void PrefetchHeld(const std::vector<Node>& nodes, uint64_t hash) const {
     if (_slots.empty()) return;
-    const uint64_t hash = HashOfKey(_key_of(node), 0);
     const uint64_t held = _slots[hash & (_slots.size() - 1)];
     if (held != 0 && (held >> 32) == TagOf(hash)) __builtin_prefetch(&nodes[static_cast<uint32_t>(held) - 1]);
   }
@@ -1568,16 +1570,17 @@ template <typename Node, typename KeyOf>
 struct KeptNodes {
   explicit KeptNodes(KeyOf key_of) : kept(key_of) {}
 
-  [[gnu::always_inline]] void Prefetch(const Node& node) const { kept.Prefetch(node); }
-  [[gnu::always_inline]] void PrefetchHeld(const Node& node) const { kept.PrefetchHeld(nodes, node); }
-  // Whether a node with `node`'s key and at least its counts is kept:
-  // `node` is then of no use, bounded or not.
-  bool Holds(const Node& node) {
-    _at = kept.Find(nodes, node);
+  uint64_t HashOf(const Node& node) const { return kept.HashOf(node); }
+  [[gnu::always_inline]] void Prefetch(uint64_t hash) const { kept.Prefetch(hash); }
+  [[gnu::always_inline]] void PrefetchHeld(uint64_t hash) const { kept.PrefetchHeld(nodes, hash); }
+  // Whether a node with `node`'s key (whose HashOf is `hash`) and at least
+  // its counts is kept: `node` is then of no use, bounded or not.
+  bool Holds(const Node& node, uint64_t hash) {
+    _at = kept.Find(nodes, node, hash);
     return _at < nodes.size() && CountsOf(nodes[_at]).AtLeast(CountsOf(node));
   }
   // Keeps `node` with `bound`; whether its key is new. REQUIRES: the last
-  // call was Holds(node), which returned false.
+  // call was Holds(node, ...), which returned false.
   bool Put(const Node& node, double bound) {
     const size_t at = _at;
     if (at == nodes.size()) {
@@ -1649,12 +1652,14 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   // up to the last depth the nodes let through and the cut are the same
   // for the whole block.
   std::vector<Node> children;
+  std::vector<uint64_t> hashes;  // [c]: the HashOf of children[c], up to the last depth
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const bool last = depth + 1 == _items.size();
     const size_t block = last ? 1 : kPrefetchBlock;
     for (size_t first = 0; first < layer.size(); first += block) {
       const double cut = policy.Cut(records);
       children.clear();
+      hashes.clear();
       for (size_t n = first; n < std::min(first + block, layer.size()); ++n) {
         // The records may have grown since the node was kept.
         if (depth > 0 && !policy.MayGo(records, bounds[n], layer[n], depth)) continue;
@@ -1662,11 +1667,12 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
           if (choice.dominated) continue;
           if (cut != kNoCut && ChildReach(layer[n], bounds[n], depth, choice) < cut) continue;
           children.push_back(Child(layer[n], depth, choice));
+          if (!last) hashes.push_back(next.HashOf(children.back()));
         }
       }
       for (size_t c = 0; c < children.size(); ++c) {
-        if (!last && c + kPrefetchAhead < children.size()) next.Prefetch(children[c + kPrefetchAhead]);
-        if (!last && c + kPrefetchAhead / 2 < children.size()) next.PrefetchHeld(children[c + kPrefetchAhead / 2]);
+        if (!last && c + kPrefetchAhead < children.size()) next.Prefetch(hashes[c + kPrefetchAhead]);
+        if (!last && c + kPrefetchAhead / 2 < children.size()) next.PrefetchHeld(hashes[c + kPrefetchAhead / 2]);
         Node& child = children[c];
         if (last && LeafBelow(child, policy.LeafCut(records, child, depth + 1))) continue;
         if (OutdoneIn(met, depth + 1, child, Policy::kChangesCount)) continue;
@@ -1674,7 +1680,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
           policy.Offer(records, child, depth + 1);
           continue;
         }
-        if (next.Holds(child)) continue;  // before any bound is needed
+        if (next.Holds(child, hashes[c])) continue;  // before any bound is needed
         double bound = Bound(child, depth + 1, cut);  // leaves its prices in the child
         if (std::isinf(_margin)) bound = policy.untrusted_bound;
         if (!policy.MayGo(records, bound, child, depth + 1)) continue;
