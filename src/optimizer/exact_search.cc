@@ -1621,13 +1621,17 @@ struct KeptNodes {
 
 }  // namespace
 
+// A depth of the search by totals is given room for this many times the
+// nodes of the depth before it (see ByTotals).
+constexpr size_t kLayerGrowth = 4;
 // The search by totals makes the children of this many nodes at a time,
 // and asks for the slot of a child this many lookups ahead (and for the
 // node it holds half as far ahead), so that a depth's lookups wait on
-// memory together rather than one after another: on subtlety_preraid
+// memory together rather than one after another. On subtlety_preraid
 // vector 48 (spell hit = spi = dod, full), 174,000 nodes at depth 14, the
-// search took about 8 % less time.
-constexpr size_t kLayerGrowth = 4;
+// search took 15 % less time than with the children of one node at a
+// time; where a depth's nodes fit the caches it costs a little
+// (combat_phase3's items repeated to 21-26, own weights: 6 % more).
 constexpr size_t kPrefetchBlock = 64;
 constexpr size_t kPrefetchAhead = 8;
 
