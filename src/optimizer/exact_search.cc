@@ -1630,9 +1630,11 @@ constexpr size_t kLayerGrowth = 4;
 // memory together rather than one after another. On subtlety_preraid
 // vector 48 (spell hit = spi = dod, full), 174,000 nodes at depth 14, the
 // search took 15 % less time than with the children of one node at a
-// time; where a depth's nodes fit the caches it costs a little
-// (combat_phase3's items repeated to 21-26, own weights: 6 % more).
+// time. Where a depth's nodes fit the caches it costs a little
+// (combat_phase3's items repeated to 21-26, own weights: 6 % more), so it
+// is done from a depth of kPrefetchLayer nodes on.
 constexpr size_t kPrefetchBlock = 64;
+constexpr size_t kPrefetchLayer = size_t{1} << 16;
 constexpr size_t kPrefetchAhead = 8;
 
 template <typename Records, typename Policy>
@@ -1659,7 +1661,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   std::vector<uint64_t> hashes;  // [c]: the HashOf of children[c], up to the last depth
   for (size_t depth = 0; depth < _items.size(); ++depth) {
     const bool last = depth + 1 == _items.size();
-    const size_t block = last ? 1 : kPrefetchBlock;
+    const size_t block = last || layer.size() < kPrefetchLayer ? 1 : kPrefetchBlock;
     for (size_t first = 0; first < layer.size(); first += block) {
       const double cut = policy.Cut(records);
       children.clear();
