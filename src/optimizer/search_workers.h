@@ -20,8 +20,8 @@ using SearchProgress = std::function<void(uint64_t done, uint64_t total)>;
 // `start`. Waits for all of them and merges their records into `run` (the
 // order of the merges does not matter). Where `threads` is 1 (or 0), or no
 // thread can be started, the calling thread does the work. A block is
-// 1/(128 `threads`) of the units, at most 1/1024 of them and at least
-// one unit. `count` is the number of combinations
+// 1/(128 `threads`) of the units, but no less than 1/1024 of them, and
+// from one to 65,536 units. `count` is the number of combinations
 // of the space: progress counts combinations where it fits 64 bits, else
 // units.
 //
