@@ -692,11 +692,10 @@ double ExactSearch::CutOf(const BestRecord& best) const {
   return std::max<double>(_seen_ep.load(std::memory_order_relaxed), best.ep);
 }
 
-double ExactSearch::ChildReach(const Node& node, double bound, size_t depth, const Choice& choice) const {
+ExactSearch::ChildReaches ExactSearch::ChildReachesOf(const Node& node, double bound, size_t depth) const {
   const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
-  const double rest = bound - _item_best[depth * _hit_prices.size() * _exp_prices.size() + pair];
-  return rest + (choice.linear + _hit_prices[node.hit_price] * choice.hit + _exp_prices[node.exp_price] * choice.exp) +
-         _margin;
+  return ChildReaches{bound - _item_best[depth * _hit_prices.size() * _exp_prices.size() + pair],
+                      _hit_prices[node.hit_price], _exp_prices[node.exp_price], _margin};
 }
 
 bool ExactSearch::LeafBelow(const Node& leaf, double cut) const {
@@ -1328,12 +1327,13 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   Account(scratch);
   const size_t first = scratch.candidates.size();
   const double cut = keeper.Cut();
+  const ChildReaches reach = ChildReachesOf(node, bound, depth);
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
     if (choice.dominated) continue;
-    // By ChildReach alone most children lie below the cut, unbounded.
+    // By its reach alone most children lie below the cut, unbounded.
     // Without a cut (the count-limited search) it leaves out nothing.
-    if (cut != kNoCut && ChildReach(node, bound, depth, choice) < cut) continue;
+    if (cut != kNoCut && reach(choice) < cut) continue;
     Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
     double child_bound = Bound(child, depth + 1, cut);
@@ -1669,9 +1669,10 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
       for (size_t n = first; n < std::min(first + block, layer.size()); ++n) {
         // The records may have grown since the node was kept.
         if (depth > 0 && !policy.MayGo(records, bounds[n], layer[n], depth)) continue;
+        const ChildReaches reach = ChildReachesOf(layer[n], bounds[n], depth);
         for (const Choice& choice : _items[depth].choices) {
           if (choice.dominated) continue;
-          if (cut != kNoCut && ChildReach(layer[n], bounds[n], depth, choice) < cut) continue;
+          if (cut != kNoCut && reach(choice) < cut) continue;
           children.push_back(Child(layer[n], depth, choice));
           if (!last) hashes.push_back(next.HashOf(children.back()));
         }

@@ -328,13 +328,24 @@ class ExactSearch final : public SearchEngine {
   // The cut (see Descent) below which MayReplace leaves a subtree out
   // against `best` whatever its counts: the EP seen or `best`'s.
   double CutOf(const BestRecord& best) const;
-  // The most the float EP of a completion of `node`'s child by `choice`
-  // can reach, from `bound`, the node's at the prices it holds, without
-  // bounding the child: at those prices the child's bound is at most the
-  // node's, less the most the node's item adds there, plus what `choice`
-  // adds (the child's completions reach no more hit or expertise than the
-  // node's). Infinite where `bound` is.
-  double ChildReach(const Node& node, double bound, size_t depth, const Choice& choice) const;
+  // The most the float EP of a completion of a node's child by a choice
+  // can reach, without bounding the child: at the prices the node holds,
+  // the child's bound is at most the node's, less the most the node's item
+  // adds there, plus what the choice adds (the child's completions reach
+  // no more hit or expertise than the node's). What does not depend on
+  // the choice is worked out once for all the node's children.
+  struct ChildReaches {
+    double rest;  // the node's bound less its item's most, at its prices
+    double hit_price, exp_price;
+    double margin;
+    // Infinite where the node's bound is.
+    double operator()(const Choice& choice) const {
+      return rest + (choice.linear + hit_price * choice.hit + exp_price * choice.exp) + margin;
+    }
+  };
+  // `bound`: the node's, at the prices it holds; its items before `depth`
+  // are chosen.
+  ChildReaches ChildReachesOf(const Node& node, double bound, size_t depth) const;
   // Whether the float EP of `leaf` (every item chosen) lies below `cut`
   // however the scorer rounds: its exact EP with the margin, as its bound
   // would be. Cheaper than scoring it.
