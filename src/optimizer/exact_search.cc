@@ -1327,7 +1327,8 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   Account(scratch);
   const size_t first = scratch.candidates.size();
   const double cut = keeper.Cut();
-  const ChildReaches reach = ChildReachesOf(node, bound, depth);
+  // Without a cut (the count-limited search) no reach is compared.
+  const ChildReaches reach = cut != kNoCut ? ChildReachesOf(node, bound, depth) : ChildReaches{};
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
     if (choice.dominated) continue;
@@ -1669,7 +1670,7 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
       for (size_t n = first; n < std::min(first + block, layer.size()); ++n) {
         // The records may have grown since the node was kept.
         if (depth > 0 && !policy.MayGo(records, bounds[n], layer[n], depth)) continue;
-        const ChildReaches reach = ChildReachesOf(layer[n], bounds[n], depth);
+        const ChildReaches reach = cut != kNoCut ? ChildReachesOf(layer[n], bounds[n], depth) : ChildReaches{};
         for (const Choice& choice : _items[depth].choices) {
           if (choice.dominated) continue;
           if (cut != kNoCut && reach(choice) < cut) continue;
