@@ -314,8 +314,15 @@ class TrialCombination {
         _choices[i].push_back(choice);
         _linear[i].push_back(LinearEpOf(space.score, choice.stats));
       }
-      Add(i, _worn[i], 1.0);
     }
+    ToWorn();
+  }
+
+  // Back at the worn codes, the kept sums added afresh: as made, without
+  // the roundings of the changes since.
+  void ToWorn() {
+    _linear_total = _hit = _exp = 0.0;
+    for (size_t i = 0; i < _worn.size(); ++i) Add(i, _worn[i], 1.0);
     _digits = _worn;
   }
 
@@ -386,15 +393,14 @@ bool HoldsWornCodes(const SearchSpace& space) {
 // Combinations to start the records from, so that the bounds cut early:
 // [k] from worn, one change added at a time, the one that gains most
 // (any record the search meets is one of its combinations, so a start
-// changes no result). Empty where a list lacks its worn code. `move`:
-// after each step, one changed item at a time moved to another item or
-// code while that gains (the best plans of successive counts need not
-// contain one another); where the starts from a plan down are there too,
-// that costs more than it saves (on 240 sweep inputs the table's p50 over
-// the plan's search 1.7x with it, 1.1x without, over every reforge).
-std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_changes, bool move) {
-  if (!HoldsWornCodes(space)) return {};
-  TrialCombination trial(space);
+// changes no result). `move`: after each step, one changed item at a
+// time moved to another item or code while that gains (the best plans of
+// successive counts need not contain one another); where the starts from
+// a plan down are there too, that costs more than it saves (on 240 sweep
+// inputs the table's p50 over the plan's search 1.7x with it, 1.1x
+// without, over every reforge). REQUIRES: `trial` at the worn codes; it is
+// left at the last start.
+std::vector<BestRecord> GreedyStarts(TrialCombination& trial, uint32_t max_changes, bool move) {
   const size_t n = trial.Items();
   std::vector<bool> changed(n, false);
   std::vector<BestRecord> starts = {trial.Record()};
@@ -445,12 +451,11 @@ std::vector<BestRecord> GreedyStarts(const SearchSpace& space, uint32_t max_chan
 // More starts, from the plan down: [k] for k below the plan's count of
 // changes, the plan with the changes that lose least given back one at a
 // time; next to the plan's count these come closer than changes added
-// from worn. `plan_index`: the plan as a combination of `space`. Empty
-// where a list lacks its worn code.
-std::vector<BestRecord> PlanRemovalStarts(const SearchSpace& space, CombinationIndex plan_index,
-                                          uint32_t max_changes) {
-  if (!HoldsWornCodes(space)) return {};
-  TrialCombination trial(space);
+// from worn. `plan_index`: the plan as a combination of `space`, the
+// space of `trial`, whatever codes it holds.
+std::vector<BestRecord> PlanRemovalStarts(const SearchSpace& space, TrialCombination& trial,
+                                          CombinationIndex plan_index, uint32_t max_changes) {
+  trial.ToWorn();
   const size_t n = trial.Items();
   const std::vector<uint32_t> codes = CodesOfIndex(space, plan_index);
   std::vector<size_t> changed;
@@ -536,9 +541,14 @@ Rows RowStarts(const SearchSpace& space, uint32_t max_changes, const std::option
   BestRecord start = space.worn;
   start.index = 0;
   Rows starts{std::vector<BestRecord>(max_changes + 1, start), std::vector<bool>(max_changes + 1, false)};
-  const std::vector<BestRecord> greedy = GreedyStarts(space, max_changes, /*move=*/!from_plan);
-  const std::vector<BestRecord> removals =
-      from_plan ? PlanRemovalStarts(space, from_plan->index, max_changes) : std::vector<BestRecord>{};
+  // Both kinds of start need every worn code; they share the reforged
+  // items, which cost more to make than either's steps.
+  std::vector<BestRecord> greedy, removals;
+  if (HoldsWornCodes(space)) {
+    TrialCombination trial(space);
+    greedy = GreedyStarts(trial, max_changes, /*move=*/!from_plan);
+    if (from_plan) removals = PlanRemovalStarts(space, trial, from_plan->index, max_changes);
+  }
   for (size_t k = 0; k <= max_changes; ++k) {
     RunRecord run(space.worn);
     for (size_t j = 0; j <= k && j < greedy.size(); ++j) run.Merge(greedy[j]);
