@@ -12,13 +12,6 @@ int32_t StatOfWeight(int position) {
   return kStats[position];
 }
 
-int WeightOfStat(int32_t stat) {
-  static constexpr int kPositions[kStatCount] = {
-      WEIGHT_SPI, WEIGHT_DOD, WEIGHT_PAR, WEIGHT_YELLOW_HIT, WEIGHT_CRI, WEIGHT_HAS, WEIGHT_EXP, WEIGHT_MAS,
-  };
-  return kPositions[stat];
-}
-
 const char* StatName(int32_t stat) {
   static const char* const kNames[kStatCount] = {
       "정신", "회피", "무막", "적중", "치명", "가속", "숙련", "특화",

@@ -71,8 +71,14 @@ extern const std::array<const char*, kWeightCount> kWeightKeys;
 // The stat code that the weight at `position` applies to (0..2 all give hit).
 int32_t StatOfWeight(int position);
 
-// The weight position of a stat (hit: the yellow tier's).
-int WeightOfStat(int32_t stat);
+// The weight position of a stat (hit: the yellow tier's). Inline: the
+// search's preparation asks it for every stat of every choice.
+inline int WeightOfStat(int32_t stat) {
+  constexpr int kPositions[kStatCount] = {
+      WEIGHT_SPI, WEIGHT_DOD, WEIGHT_PAR, WEIGHT_YELLOW_HIT, WEIGHT_CRI, WEIGHT_HAS, WEIGHT_EXP, WEIGHT_MAS,
+  };
+  return kPositions[stat];
+}
 
 // The stat's label in the plan ("정신" .. "특화"), CP949.
 const char* StatName(int32_t stat);
