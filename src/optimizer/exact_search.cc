@@ -199,13 +199,90 @@ int BitsOf(double bound) {
 
 }  // namespace
 
-ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget, uint64_t min_units)
-    : _params(space.score),
-      _scorer(_params),
-      _rooms(RoomsOf(_params)),
-      _min_units(min_units),
-      _seen_ep(seed_ep),
-      _budget(budget) {
+// What the search knows of a space before it searches: its items with
+// their choices (in the order branched on), the single-choice items'
+// root, the prices and what every item and suffix of items can add at
+// each, and the margin. Made once and never changed, so that every search
+// over the space reads the same one: the plan's and the table's, and their
+// workers at once. Its state is the search's to read (a friend), so that
+// the search's steps read it as they read their own.
+class SearchModel {
+ public:
+  explicit SearchModel(const SearchSpace& space);
+  SearchModel(const SearchModel&) = delete;
+  SearchModel& operator=(const SearchModel&) = delete;
+
+  // Which choices a search may leave out as dominated (Choice::dominated).
+  static constexpr size_t kAnyChoice = 0;
+  static constexpr size_t kKeepingWorn = 1;
+
+ private:
+  friend class ExactSearch;
+  using Choice = ExactSearch::Choice;
+  using Item = ExactSearch::Item;
+  using Node = ExactSearch::Node;
+
+  // Item `position` of `space` with every choice of its list.
+  Item MakeItem(const SearchSpace& space, size_t position) const;
+  void OrderItems();
+  void PrepareBounds();
+  // `all`: every item of the equipment, single-choice ones included.
+  void ComputeMargin(const std::vector<Item>& all);
+  // Adds the counts, priced (see _match_ep), to every choice's linear EP
+  // and the root's, and prepares the bounds again.
+  void PriceCountsIntoBounds();
+  double CountsEp(uint32_t match, uint32_t unreforged) const {
+    return _match_ep * match + _unreforged_ep * unreforged;
+  }
+  // The margin from the scorer's roundings alone, where its inputs are
+  // exact.
+  double StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const;
+  void MarkDominated();
+
+  // In the order the search branches on them: the items whose choices
+  // differ most first, so that bounds tighten early (or in equipment order
+  // where sums are not exact in any order). Items with one choice are not
+  // among them.
+  std::vector<Item> _items;
+  ScoreParams _params;
+  Scorer _scorer;
+  CapRooms _rooms;
+  size_t _equipment_items;  // single-choice ones included
+  // [stat]: whether its total changes the EP; the others are left out of
+  // the keys.
+  bool _counts[kStatCount] = {};
+  bool _sums_exact = true;
+  // Every float step exact: keys hold the linear stats' EP (see Key).
+  bool _linear_by_ep = false;
+  // Where every float step is exact, EPs differ by a whole step at least,
+  // and the bounds (the linear EP of every choice and of the root) hold
+  // each match and unreforged count at these prices, far below that step:
+  // a bound then orders as the records do, counts included. 0: not so.
+  double _match_ep = 0.0, _unreforged_ep = 0.0;
+  // Whole totals within 2^24 and a finite margin: a node whose linear EP
+  // lies more than twice the margin below another's with the same hit and
+  // expertise at its depth is left out (see LinearBest).
+  bool _outdoing = false;
+  Node _root{};
+  // The prices on hit and on expertise that bounds are tried with, and for
+  // each pair (hit price major) the most the items from a depth on can add
+  // at those prices: [depth * pairs + pair].
+  std::vector<double> _hit_prices, _exp_prices;
+  std::vector<double> _suffix_best;
+  // [item * pairs + pair]: the most the item can add at those prices.
+  std::vector<double> _item_best;
+  // [depth]: over the items from depth on.
+  std::vector<double> _suffix_hit_low, _suffix_hit_high, _suffix_exp_low, _suffix_exp_high;
+  std::vector<uint32_t> _suffix_match, _suffix_unreforged;
+  std::vector<CombinationIndex> _subtree_size;  // [depth]: combinations below a node
+  // [depth]: what the highest choices of the items from depth on add to an
+  // index.
+  std::vector<CombinationIndex> _suffix_index;
+  double _margin = 0.0;
+};
+
+SearchModel::SearchModel(const SearchSpace& space)
+    : _params(space.score), _scorer(_params), _rooms(RoomsOf(_params)), _equipment_items(space.options.size()) {
   const float* const w = _params.weight;
   // A stat whose weight is 0 changes no EP; where two nodes differ in it
   // alone, the one with the better counts wins with every completion all
@@ -265,21 +342,21 @@ ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget b
   _root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
 }
 
-ExactSearch::Item ExactSearch::MakeItem(const SearchSpace& space, size_t position) const {
+SearchModel::Item SearchModel::MakeItem(const SearchSpace& space, size_t position) const {
   const OptionList& options = space.options[position];
   Item item;
   item.place_value = options.place_value;
   item.position = position;
+  item.choices.reserve(options.codes.size());
   for (uint32_t digit = 0; digit < options.codes.size(); ++digit) {
-    Choice choice;
+    Choice& choice = item.choices.emplace_back();
     choice.item =
         ApplyReforgeCode(space.items[position], space.worn_codes[position], options.codes[digit], space.targets);
     choice.linear = LinearEpOf(_params, choice.item.stats);
     choice.hit = choice.item.stats[STAT_HIT];
     choice.exp = choice.item.stats[STAT_EXP];
     choice.digit = digit;
-    choice.dominated = false;
-    item.choices.push_back(choice);
+    choice.dominated[kAnyChoice] = choice.dominated[kKeepingWorn] = false;
   }
   return item;
 }
@@ -289,28 +366,31 @@ ExactSearch::Item ExactSearch::MakeItem(const SearchSpace& space, size_t positio
 // differ by the difference of their linear EPs. Where that is over twice
 // the margin, the float EP with the lesser one is below the float EP with
 // the greater one, whatever the other items: it can neither win nor tie.
-void ExactSearch::MarkDominated() {
+void SearchModel::MarkDominated() {
   for (Item& item : _items) {
     for (Choice& lesser : item.choices) {
+      // Both rules in one pass over the others: each as if alone, since
+      // the choices before this one are marked by both already.
       for (const Choice& greater : item.choices) {
-        if (&greater == &lesser || greater.dominated) continue;
-        // A count-limited search needs the worn choice where the other
-        // would add a change.
-        if (_limited && greater.item.matches_worn < lesser.item.matches_worn) continue;
+        if (lesser.dominated[kAnyChoice] && lesser.dominated[kKeepingWorn]) break;
+        if (&greater == &lesser) continue;
         if (greater.item.stats[STAT_HIT] != lesser.item.stats[STAT_HIT] ||
-            greater.item.stats[STAT_EXP] != lesser.item.stats[STAT_EXP]) {
+            greater.item.stats[STAT_EXP] != lesser.item.stats[STAT_EXP] ||
+            !(greater.linear - lesser.linear > 2 * _margin)) {
           continue;
         }
-        if (greater.linear - lesser.linear > 2 * _margin) {
-          lesser.dominated = true;
-          break;
+        if (!greater.dominated[kAnyChoice]) lesser.dominated[kAnyChoice] = true;
+        // A count-limited search needs the worn choice where the other
+        // would add a change.
+        if (!greater.dominated[kKeepingWorn] && greater.item.matches_worn >= lesser.item.matches_worn) {
+          lesser.dominated[kKeepingWorn] = true;
         }
       }
     }
   }
 }
 
-void ExactSearch::OrderItems() {
+void SearchModel::OrderItems() {
   // How much an item's choice can change the EP, at middle prices for hit
   // and expertise.
   const float* const w = _params.weight;
@@ -335,7 +415,7 @@ void ExactSearch::OrderItems() {
   _items = std::move(ordered);
 }
 
-void ExactSearch::PrepareBounds() {
+void SearchModel::PrepareBounds() {
   const size_t n = _items.size();
   const float* const w = _params.weight;
   std::vector<double> hit_prices = {w[WEIGHT_YELLOW_HIT], w[WEIGHT_SPELL_HIT], w[WEIGHT_WHITE_HIT],
@@ -402,10 +482,6 @@ void ExactSearch::PrepareBounds() {
     }
   }
 
-  _unit_depth = 0;
-  _unit_count = 1;
-  while (_unit_depth < n && _unit_count < _min_units) _unit_count *= _items[_unit_depth++].choices.size();
-  _unit_size = _subtree_size[_unit_depth];
 }
 
 // How far the EP that ScoreIndex computes in floats can lie from the exact
@@ -444,7 +520,7 @@ void ExactSearch::PrepareBounds() {
 // every weight w = m 2^e in use such that m times the largest value it
 // multiplies fits 24 bits and Sigma fits 24 bits above the smallest e, so
 // that every product and every partial sum is a float.
-void ExactSearch::ComputeMargin(const std::vector<Item>& all) {
+void SearchModel::ComputeMargin(const std::vector<Item>& all) {
   const size_t n = all.size();
   const float* const w = _params.weight;
   double sum_bound[kStatCount] = {};
@@ -540,7 +616,7 @@ void ExactSearch::ComputeMargin(const std::vector<Item>& all) {
   }
 }
 
-void ExactSearch::PriceCountsIntoBounds() {
+void SearchModel::PriceCountsIntoBounds() {
   for (Item& item : _items) {
     for (Choice& c : item.choices) c.linear += CountsEp(c.item.matches_worn, c.item.unreforged);
   }
@@ -558,7 +634,7 @@ void ExactSearch::PriceCountsIntoBounds() {
 // totals (`sums[s]`), each partial sum also by the errors before it. Tied
 // plans differ by a few float steps; this keeps the margin to about as
 // many. `kq` bounds the hit tiers' products.
-double ExactSearch::StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const {
+double SearchModel::StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const {
   const float* const w = _params.weight;
   double partial = 0.0, error = 0.0;
   const auto step = [&partial, &error](double term) {
@@ -570,7 +646,7 @@ double ExactSearch::StepMargin(const double* sums, double hit_bound, double exp_
   for (const int s : {STAT_SPI, STAT_DOD, STAT_PAR}) step(std::fabs(static_cast<double>(w[WeightOfStat(s)])) * sums[s]);
   double hit_ep = 0.0;
   for (const double at : {-hit_bound, hit_bound, _rooms.yellow_room, _rooms.spell_room}) {
-    if (std::fabs(at) <= hit_bound) hit_ep = std::max(hit_ep, std::fabs(HitEp(at)));
+    if (std::fabs(at) <= hit_bound) hit_ep = std::max(hit_ep, std::fabs(HitEpOf(_rooms, _params, at)));
   }
   if (hit_ep != 0.0) {
     const double own = 0x1p-51 * kq + HalfFloatStep(hit_ep * (1 + 0x1p-20));
@@ -583,13 +659,34 @@ double ExactSearch::StepMargin(const double* sums, double hit_bound, double exp_
   return 1.01 * error;
 }
 
-double ExactSearch::HitEp(double hit) const { return HitEpOf(_rooms, _params, hit); }
+std::shared_ptr<const SearchModel> ExactSearch::Prepare(const SearchSpace& space) {
+  return std::make_shared<const SearchModel>(space);
+}
 
-double ExactSearch::ExpEp(double exp) const { return ExpEpOf(_rooms, _params, exp); }
+ExactSearch::ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget, uint64_t min_units)
+    : ExactSearch(Prepare(space), seed_ep, budget, min_units) {}
+
+ExactSearch::ExactSearch(std::shared_ptr<const SearchModel> model, float seed_ep, SearchBudget budget,
+                         uint64_t min_units)
+    : _model(std::move(model)), _min_units(min_units), _seen_ep(seed_ep), _budget(budget) {
+  const std::vector<Item>& items = _model->_items;
+  while (_unit_depth < items.size() && _unit_count < _min_units) _unit_count *= items[_unit_depth++].choices.size();
+  _unit_size = _model->_subtree_size[_unit_depth];
+}
+
+double ExactSearch::Margin() const { return _model->_margin; }
+
+bool ExactSearch::SumsExact() const { return _model->_sums_exact; }
+
+ExactSearch::Node ExactSearch::Root() const { return _model->_root; }
+
+double ExactSearch::HitEp(double hit) const { return HitEpOf(_model->_rooms, _model->_params, hit); }
+
+double ExactSearch::ExpEp(double exp) const { return ExpEpOf(_model->_rooms, _model->_params, exp); }
 
 ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
-  return ReachBetween(node.hit + _suffix_hit_low[depth], node.hit + _suffix_hit_high[depth],
-                      node.exp + _suffix_exp_low[depth], node.exp + _suffix_exp_high[depth]);
+  return ReachBetween(node.hit + _model->_suffix_hit_low[depth], node.hit + _model->_suffix_hit_high[depth],
+                      node.exp + _model->_suffix_exp_low[depth], node.exp + _model->_suffix_exp_high[depth]);
 }
 
 ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, double exp_low, double exp_high) const {
@@ -598,17 +695,17 @@ ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, do
   reach.exp_points = 0;
   reach.hit_at[reach.hit_points++] = hit_low;
   reach.hit_at[reach.hit_points++] = hit_high;
-  if (_rooms.has_yellow && _rooms.yellow_room > hit_low && _rooms.yellow_room < hit_high) {
-    reach.hit_at[reach.hit_points++] = _rooms.yellow_room;
+  if (_model->_rooms.has_yellow && _model->_rooms.yellow_room > hit_low && _model->_rooms.yellow_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = _model->_rooms.yellow_room;
   }
-  if (_rooms.has_spell && _rooms.spell_room > hit_low && _rooms.spell_room < hit_high) {
-    reach.hit_at[reach.hit_points++] = _rooms.spell_room;
+  if (_model->_rooms.has_spell && _model->_rooms.spell_room > hit_low && _model->_rooms.spell_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = _model->_rooms.spell_room;
   }
   for (size_t k = 0; k < reach.hit_points; ++k) reach.hit_ep[k] = HitEp(reach.hit_at[k]);
   reach.exp_at[reach.exp_points++] = exp_low;
   reach.exp_at[reach.exp_points++] = exp_high;
-  if (_rooms.has_exp && _rooms.exp_room > exp_low && _rooms.exp_room < exp_high) {
-    reach.exp_at[reach.exp_points++] = _rooms.exp_room;
+  if (_model->_rooms.has_exp && _model->_rooms.exp_room > exp_low && _model->_rooms.exp_room < exp_high) {
+    reach.exp_at[reach.exp_points++] = _model->_rooms.exp_room;
   }
   for (size_t k = 0; k < reach.exp_points; ++k) reach.exp_ep[k] = ExpEp(reach.exp_at[k]);
   return reach;
@@ -618,27 +715,27 @@ template <typename SuffixAt>
 double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt& suffix, size_t& h, size_t& x,
                             double cut) const {
   const auto hit_term = [&](size_t at) {
-    const double price = _hit_prices[at];
+    const double price = _model->_hit_prices[at];
     double most = reach.hit_ep[0] - price * reach.hit_at[0];
     for (size_t k = 1; k < reach.hit_points; ++k) most = std::max(most, reach.hit_ep[k] - price * reach.hit_at[k]);
     return price * node.hit + most;
   };
   const auto exp_term = [&](size_t at) {
-    const double price = _exp_prices[at];
+    const double price = _model->_exp_prices[at];
     double most = reach.exp_ep[0] - price * reach.exp_at[0];
     for (size_t k = 1; k < reach.exp_points; ++k) most = std::max(most, reach.exp_ep[k] - price * reach.exp_at[k]);
     return price * node.exp + most;
   };
-  const size_t exp_count = _exp_prices.size();
+  const size_t exp_count = _model->_exp_prices.size();
   double term_h = hit_term(h), term_x = exp_term(x);
   double bound = suffix(h * exp_count + x) + term_h + term_x;
   // Most bounded nodes are left out: their first bounds already lie below
   // what they would need.
-  const auto cut_off = [&] { return node.linear + bound + _margin < cut; };
+  const auto cut_off = [&] { return node.linear + bound + _model->_margin < cut; };
   for (bool moved = !cut_off(); moved;) {
     moved = false;
     for (const size_t next : {h - 1, h + 1}) {  // h - 1 wraps past the end at 0
-      if (next >= _hit_prices.size()) continue;
+      if (next >= _model->_hit_prices.size()) continue;
       const double term = hit_term(next);
       const double value = suffix(next * exp_count + x) + term + term_x;
       if (value < bound) bound = value, h = next, term_h = term, moved = true;
@@ -663,7 +760,7 @@ double ExactSearch::Descent(const Reach& reach, const Node& node, const SuffixAt
 // from the parent's prices along each axis finds it in a few steps.
 double ExactSearch::Bound(Node& node, size_t depth, double cut) const {
   size_t h = node.hit_price, x = node.exp_price;
-  const double* const suffix = &_suffix_best[depth * _hit_prices.size() * _exp_prices.size()];
+  const double* const suffix = &_model->_suffix_best[depth * _model->_hit_prices.size() * _model->_exp_prices.size()];
   const double bound = Descent(
       ReachOf(node, depth), node, [suffix](size_t pair) { return suffix[pair]; }, h, x, cut);
   node.hit_price = static_cast<uint16_t>(h);
@@ -677,12 +774,12 @@ ExactSearch::Node ExactSearch::Child(const Node& node, size_t depth, const Choic
   child.hit = node.hit + choice.hit;
   child.exp = node.exp + choice.exp;
   for (int s = 0; s < kStatCount; ++s) child.totals[s] = node.totals[s] + choice.item.stats[s];
-  for (const std::array<float, kStatCount>& follower : _items[depth].followers) {
+  for (const std::array<float, kStatCount>& follower : _model->_items[depth].followers) {
     for (int s = 0; s < kStatCount; ++s) child.totals[s] += follower[static_cast<size_t>(s)];
   }
   child.match = node.match + choice.item.matches_worn;
   child.unreforged = node.unreforged + choice.item.unreforged;
-  child.index = node.index + choice.digit * _items[depth].place_value;
+  child.index = node.index + choice.digit * _model->_items[depth].place_value;
   child.hit_price = node.hit_price;
   child.exp_price = node.exp_price;
   return child;
@@ -693,13 +790,13 @@ double ExactSearch::CutOf(const BestRecord& best) const {
 }
 
 ExactSearch::ChildReaches ExactSearch::ChildReachesOf(const Node& node, double bound, size_t depth) const {
-  const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
-  return ChildReaches{bound - _item_best[depth * _hit_prices.size() * _exp_prices.size() + pair],
-                      _hit_prices[node.hit_price], _exp_prices[node.exp_price], _margin};
+  const size_t pair = node.hit_price * _model->_exp_prices.size() + node.exp_price;
+  return ChildReaches{bound - _model->_item_best[depth * _model->_hit_prices.size() * _model->_exp_prices.size() + pair],
+                      _model->_hit_prices[node.hit_price], _model->_exp_prices[node.exp_price], _model->_margin};
 }
 
 bool ExactSearch::LeafBelow(const Node& leaf, double cut) const {
-  return leaf.linear + HitEp(leaf.hit) + ExpEp(leaf.exp) + _margin < cut;
+  return leaf.linear + HitEp(leaf.hit) + ExpEp(leaf.exp) + _model->_margin < cut;
 }
 
 double ExactSearch::RowOfChanges(const Node& leaf, size_t depth, const std::vector<BestRecord>& rows) const {
@@ -711,21 +808,21 @@ double ExactSearch::RowOfChanges(const Node& leaf, size_t depth, const std::vect
 
 bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const BestRecord& best) const {
   // No completion's float EP exceeds `reach`.
-  const double reach = bound + _margin;
+  const double reach = bound + _model->_margin;
   if (reach < _seen_ep.load(std::memory_order_relaxed)) return false;
   if (reach < best.ep) return false;
   // The bound holds the counts too (where they are priced): below the
   // record's EP and counts together, no completion replaces it.
-  if (_match_ep != 0.0 && bound < static_cast<double>(best.ep) + CountsEp(best.match_count, best.unreforged_count)) {
+  if (_model->_match_ep != 0.0 && bound < static_cast<double>(best.ep) + _model->CountsEp(best.match_count, best.unreforged_count)) {
     return false;
   }
   if (reach >= std::nextafter(best.ep, std::numeric_limits<float>::infinity())) return true;
   // At best a tie on EP: the counts and the index decide.
-  const uint32_t match = node.match + _suffix_match[depth];
+  const uint32_t match = node.match + _model->_suffix_match[depth];
   if (match != best.match_count) return match > best.match_count;
-  const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
+  const uint32_t unreforged = node.unreforged + _model->_suffix_unreforged[depth];
   if (unreforged != best.unreforged_count) return unreforged > best.unreforged_count;
-  return node.index + _suffix_index[depth] > best.index;
+  return node.index + _model->_suffix_index[depth] > best.index;
 }
 
 void ExactSearch::RaiseSeenEp(float ep) const {
@@ -737,12 +834,12 @@ void ExactSearch::RaiseSeenEp(float ep) const {
 }
 
 BestRecord ExactSearch::RecordOf(const Node& leaf) const {
-  return BestRecord{_scorer.Score(leaf.totals),
+  return BestRecord{_model->_scorer.Score(leaf.totals),
                     leaf.match,
                     leaf.unreforged,
                     leaf.index,
-                    _params.base_hit + leaf.totals[STAT_HIT],
-                    leaf.totals[STAT_EXP] + _params.base_exp};
+                    _model->_params.base_hit + leaf.totals[STAT_HIT],
+                    leaf.totals[STAT_EXP] + _model->_params.base_exp};
 }
 
 bool ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
@@ -750,7 +847,7 @@ bool ExactSearch::Offer(const Node& leaf, BestRecord& best) const {
   // summed in equipment order.
   const BestRecord offer = RecordOf(leaf);
   const float ep = offer.ep;
-  const bool reached = static_cast<double>(ep) + 2 * _margin >= static_cast<double>(best.ep);
+  const bool reached = static_cast<double>(ep) + 2 * _model->_margin >= static_cast<double>(best.ep);
   if (offer.Outranks(best)) best = offer;
   RaiseSeenEp(ep);
   return reached;
@@ -796,30 +893,30 @@ ExactSearch::Key ExactSearch::KeyOf(const Node& node) const {
   const HitExp at = HitExpOf(node);
   key.bits[STAT_HIT] = at.hit;
   key.bits[STAT_EXP] = at.exp;
-  if (_linear_by_ep) {
+  if (_model->_linear_by_ep) {
     // The double takes the two words of spirit and dodge.
     static_assert(STAT_SPI + 1 == STAT_DOD && sizeof node.linear == 2 * sizeof key.bits[0]);
     std::memcpy(&key.bits[STAT_SPI], &node.linear, sizeof node.linear);
     return key;
   }
   for (int s = 0; s < kStatCount; ++s) {
-    if (_counts[s] && s != STAT_HIT && s != STAT_EXP) std::memcpy(&key.bits[s], &node.totals[s], sizeof(float));
+    if (_model->_counts[s] && s != STAT_HIT && s != STAT_EXP) std::memcpy(&key.bits[s], &node.totals[s], sizeof(float));
   }
   return key;
 }
 
 ExactSearch::HitExp ExactSearch::HitExpOf(const Node& node) const {
   HitExp bits{0, 0};
-  if (_counts[STAT_HIT]) std::memcpy(&bits.hit, &node.totals[STAT_HIT], sizeof(float));
-  if (_counts[STAT_EXP]) std::memcpy(&bits.exp, &node.totals[STAT_EXP], sizeof(float));
+  if (_model->_counts[STAT_HIT]) std::memcpy(&bits.hit, &node.totals[STAT_HIT], sizeof(float));
+  if (_model->_counts[STAT_EXP]) std::memcpy(&bits.exp, &node.totals[STAT_EXP], sizeof(float));
   return bits;
 }
 
 template <typename Table>
 bool ExactSearch::OutdoneIn(Table& met, size_t depth, const Node& node, bool changes_count) const {
-  if (!_outdoing || met.Off()) return false;
+  if (!_model->_outdoing || met.Off()) return false;
   const HitExp at = HitExpOf(node);
-  return met.Outdone(static_cast<uint32_t>(depth), at.hit, at.exp, node.linear, node.match, 2 * _margin,
+  return met.Outdone(static_cast<uint32_t>(depth), at.hit, at.exp, node.linear, node.match, 2 * _model->_margin,
                      changes_count);
 }
 
@@ -967,14 +1064,14 @@ void ExactSearch::Account(Scratch& scratch) const {
 BestRecord ExactSearch::Dive() const { return DiveFrom(Root(), 0); }
 
 BestRecord ExactSearch::DiveFrom(Node node, size_t from) const {
-  for (size_t depth = from; depth < _items.size(); ++depth) {
-    const std::vector<Choice>& choices = _items[depth].choices;
+  for (size_t depth = from; depth < _model->_items.size(); ++depth) {
+    const std::vector<Choice>& choices = _model->_items[depth].choices;
     Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0, 0};
     for (size_t c = 0; c < choices.size(); ++c) {
-      if (choices[c].dominated) continue;
+      if (choices[c].dominated[_dominance]) continue;
       Node child = Child(node, depth, choices[c]);
       double bound = Bound(child, depth + 1);
-      if (std::isinf(_margin)) bound = 0.0;
+      if (std::isinf(_model->_margin)) bound = 0.0;
       const Candidate candidate{bound, static_cast<uint32_t>(c), child.match, child.unreforged, choices[c].digit,
                                 child.hit_price, child.exp_price, 0};
       if (ExploreBefore(candidate, choice)) choice = candidate;
@@ -1006,20 +1103,21 @@ void ExactSearch::KeepScratch(std::unique_ptr<Scratch> scratch) const {
 }
 
 ExactSearch::ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget, uint64_t min_units)
-    : ExactSearch(space, -std::numeric_limits<float>::infinity(), budget, min_units) {
+    : ExactSearch(Prepare(space), limit, budget, min_units) {}
+
+ExactSearch::ExactSearch(std::shared_ptr<const SearchModel> model, ChangeLimit limit, SearchBudget budget,
+                         uint64_t min_units)
+    : ExactSearch(std::move(model), -std::numeric_limits<float>::infinity(), budget, min_units) {
   _limited = true;
+  _dominance = SearchModel::kKeepingWorn;
   _max_changes = limit.max_changes;
-  for (Item& item : _items) {
-    for (Choice& choice : item.choices) choice.dominated = false;
-  }
-  MarkDominated();
-  PrepareChangeBounds(space);
+  PrepareChangeBounds();
 }
 
-void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
-  const size_t n = _items.size();
-  _root_changes = static_cast<uint32_t>(space.options.size() - n) - _root.match;
-  const size_t pairs = _hit_prices.size() * _exp_prices.size();
+void ExactSearch::PrepareChangeBounds() {
+  const size_t n = _model->_items.size();
+  _root_changes = static_cast<uint32_t>(_model->_equipment_items - n) - _model->_root.match;
+  const size_t pairs = _model->_hit_prices.size() * _model->_exp_prices.size();
   // A subtree is bounded for no more changes than the limit allows, and
   // for fewer than its items (all of them changed is the full bound).
   _limited_width.assign(n + 1, 0);
@@ -1036,7 +1134,7 @@ void ExactSearch::PrepareChangeBounds(const SearchSpace& space) {
   _limited_blocks = 0;
   _worn_choice.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
-    for (const Choice& c : _items[i].choices) {
+    for (const Choice& c : _model->_items[i].choices) {
       if (c.item.matches_worn) _worn_choice[i] = &c;
     }
   }
@@ -1054,20 +1152,20 @@ const double* ExactSearch::FillLimitedSums(size_t pair) const {
     _limited_chunks.push_back(std::make_unique_for_overwrite<double[]>(kLimitedChunk * _limited_size));
   }
   double* const limited = &_limited_chunks.back()[_limited_blocks++ % kLimitedChunk * _limited_size];
-  const size_t n = _items.size();
-  const size_t exp_count = _exp_prices.size();
-  const size_t pairs = _hit_prices.size() * exp_count;
+  const size_t n = _model->_items.size();
+  const size_t exp_count = _model->_exp_prices.size();
+  const size_t pairs = _model->_hit_prices.size() * exp_count;
   std::vector<double> sorted(n);
   size_t gain_count = 0, forced = 0;
   double base = 0.0;
   for (size_t depth = n; depth-- > 0;) {
-    const double most = _item_best[depth * pairs + pair];
+    const double most = _model->_item_best[depth * pairs + pair];
     if (!_worn_choice[depth]) {
       base += most;
       ++forced;
     } else {
       const Choice& c = *_worn_choice[depth];
-      const double value = c.linear + _hit_prices[pair / exp_count] * c.hit + _exp_prices[pair % exp_count] * c.exp;
+      const double value = c.linear + _model->_hit_prices[pair / exp_count] * c.hit + _model->_exp_prices[pair % exp_count] * c.exp;
       base += value;
       const double gain = most - value;
       size_t at = gain_count++;
@@ -1090,7 +1188,7 @@ const double* ExactSearch::FillLimitedSums(size_t pair) const {
 }
 
 void ExactSearch::PrepareChangeRanges(const std::vector<const Choice*>& worn) {
-  const size_t n = _items.size();
+  const size_t n = _model->_items.size();
   _limited_row.assign(n + 1, 0);
   size_t rows = 0;
   for (size_t depth = 0; depth <= n; ++depth) {
@@ -1107,7 +1205,7 @@ void ExactSearch::PrepareChangeRanges(const std::vector<const Choice*>& worn) {
   for (std::vector<double>& list : moves) list.reserve(n);
   size_t forced = 0;
   for (size_t depth = n; depth-- > 0;) {
-    const std::vector<Choice>& choices = _items[depth].choices;
+    const std::vector<Choice>& choices = _model->_items[depth].choices;
     double ends[4] = {choices[0].hit, choices[0].hit, choices[0].exp, choices[0].exp};
     for (const Choice& c : choices) {
       ends[0] = std::min(ends[0], c.hit);
@@ -1142,7 +1240,7 @@ void ExactSearch::PrepareChangeRanges(const std::vector<const Choice*>& worn) {
 }
 
 uint32_t ExactSearch::ChangesOf(const Node& node, size_t depth) const {
-  return _root_changes + static_cast<uint32_t>(depth) - (node.match - _root.match);
+  return _root_changes + static_cast<uint32_t>(depth) - (node.match - _model->_root.match);
 }
 
 const double* ExactSearch::LimitedSums(size_t pair) const {
@@ -1154,25 +1252,25 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
                                      uint32_t from) const {
   const uint32_t changes = ChangesOf(node, depth);
   if (from == kNoRow || changes > _max_changes) return kNoRow;
-  const size_t n = _items.size();
-  const size_t pairs = _hit_prices.size() * _exp_prices.size();
-  const size_t pair = node.hit_price * _exp_prices.size() + node.exp_price;
+  const size_t n = _model->_items.size();
+  const size_t pairs = _model->_hit_prices.size() * _model->_exp_prices.size();
+  const size_t pair = node.hit_price * _model->_exp_prices.size() + node.exp_price;
   // The full bound less the items' part at its prices: the part that
   // holds for every completion.
-  const double rest = bound - _suffix_best[depth * pairs + pair];
+  const double rest = bound - _model->_suffix_best[depth * pairs + pair];
   const size_t offset = _limited_offset[depth];
   const double* const at_pair = LimitedSums(pair) + offset;
-  const uint32_t match = node.match + _suffix_match[depth];
-  const uint32_t unreforged = node.unreforged + _suffix_unreforged[depth];
-  const CombinationIndex index = node.index + _suffix_index[depth];
+  const uint32_t match = node.match + _model->_suffix_match[depth];
+  const uint32_t unreforged = node.unreforged + _model->_suffix_unreforged[depth];
+  const CombinationIndex index = node.index + _model->_suffix_index[depth];
   // Each descent starts where the one before ended: the best prices of
   // neighbouring counts lie close.
   size_t h = node.hit_price, x = node.exp_price;
   for (size_t j = from; changes + j <= _max_changes; ++j) {
     const bool all = j >= n - depth;
-    double reach = (all ? bound : rest + at_pair[j]) + _margin;
+    double reach = (all ? bound : rest + at_pair[j]) + _model->_margin;
     const BestRecord& row = rows[changes + j];
-    if (reach >= row.ep && !all && !std::isinf(_margin)) {
+    if (reach >= row.ep && !all && !std::isinf(_model->_margin)) {
       // The prices of the full bound need not be the best for j changes,
       // nor is the range of hit and expertise as wide: the descent over
       // the prices on the limited sums and ranges.
@@ -1181,7 +1279,7 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
           ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
       const auto limited = [this, at = offset + j](size_t p) { return LimitedSums(p)[at]; };
       // Stopped below the row: the count is not admitted either way.
-      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x, row.ep) + _margin);
+      reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x, row.ep) + _model->_margin);
     }
     if (reach >= row.ep) {
       const uint32_t found = static_cast<uint32_t>(j);
@@ -1296,12 +1394,12 @@ class ExactSearch::RowKeeper {
 
 template <typename Keeper>
 void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& scratch, const Keeper& keeper) const {
-  const std::vector<Choice>& choices = _items[depth].choices;
-  if (depth + 1 == _items.size()) {
+  const std::vector<Choice>& choices = _model->_items[depth].choices;
+  if (depth + 1 == _model->_items.size()) {
     // The last item's choices are leaves: scoring one costs less than
     // bounding it, and the record rule is the exact test.
     for (const Choice& choice : choices) {
-      if (choice.dominated) continue;
+      if (choice.dominated[_dominance]) continue;
       const Node leaf = Child(node, depth, choice);
       // Before the lookups: below the cut far more leaves are left out
       // than by them. Over every reforge the sweep's searches took 3 to
@@ -1331,14 +1429,14 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   const ChildReaches reach = cut != kNoCut ? ChildReachesOf(node, bound, depth) : ChildReaches{};
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
-    if (choice.dominated) continue;
+    if (choice.dominated[_dominance]) continue;
     // By its reach alone most children lie below the cut, unbounded.
     // Without a cut (the count-limited search) it leaves out nothing.
     if (cut != kNoCut && reach(choice) < cut) continue;
     Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
     double child_bound = Bound(child, depth + 1, cut);
-    if (std::isinf(_margin)) child_bound = Keeper::kUntrusted;
+    if (std::isinf(_model->_margin)) child_bound = Keeper::kUntrusted;
     const uint32_t first_row = keeper.Admit(child_bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;
     scratch.candidates.push_back(Candidate{child_bound, static_cast<uint32_t>(c), child.match, child.unreforged,
@@ -1351,7 +1449,7 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
 
 template <typename Keeper>
 void ExactSearch::Descend(const Node& node, double bound, size_t depth, Scratch& scratch, const Keeper& keeper) const {
-  if (depth == _items.size()) {
+  if (depth == _model->_items.size()) {
     keeper.Offer(node, depth);
     return;
   }
@@ -1375,7 +1473,7 @@ void ExactSearch::Descend(const Node& node, double bound, size_t depth, Scratch&
     const size_t at = frame.depth;
     bool moved = true;
     if constexpr (Keeper::kAdmissionsStand) moved = keeper.MovedSince(keeper.FrameVersions().back());
-    Node child = Child(frame.node, at, _items[at].choices[candidate.choice]);
+    Node child = Child(frame.node, at, _model->_items[at].choices[candidate.choice]);
     child.hit_price = candidate.hit_price;
     child.exp_price = candidate.exp_price;
     // The records may have grown since the bound was first compared.
@@ -1385,7 +1483,7 @@ void ExactSearch::Descend(const Node& node, double bound, size_t depth, Scratch&
         scratch.Superseded(at + 1, KeyOf(child), Counts{child.match, child.unreforged, child.index})) {
       continue;
     }
-    if (at + 1 == _items.size()) {
+    if (at + 1 == _model->_items.size()) {
       if (keeper.Offer(child, at + 1)) ++scratch.offers;
       ++scratch.bounds;
       Account(scratch);
@@ -1403,7 +1501,7 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
   // are bounded again; the test against the records, which grow, is
   // repeated for every unit.
   std::vector<uint64_t> units_below(_unit_depth + 1, 1);
-  for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _items[i].choices.size();
+  for (size_t i = _unit_depth; i-- > 0;) units_below[i] = units_below[i + 1] * _model->_items[i].choices.size();
   std::unique_ptr<Scratch> taken = TakeScratch();
   Scratch& scratch = *taken;
   // [1 .. valid] belong to digits[0 .. valid).
@@ -1424,15 +1522,15 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
     size_t depth = 0;
     bool pruned = false;
     for (; depth < _unit_depth; ++depth) {
-      const uint64_t digit = unit / units_below[depth + 1] % _items[depth].choices.size();
-      const Choice& choice = _items[depth].choices[digit];
+      const uint64_t digit = unit / units_below[depth + 1] % _model->_items[depth].choices.size();
+      const Choice& choice = _model->_items[depth].choices[digit];
       Node& node = prefix.nodes[depth + 1];
       double& bound = prefix.bounds[depth + 1];
       if (depth >= prefix.valid || prefix.digits[depth] != digit) {
         prefix.digits[depth] = digit;
         node = Child(prefix.nodes[depth], depth, choice);
         bound = !keeper.Within(node, depth + 1) ? -std::numeric_limits<double>::infinity()
-                : std::isinf(_margin)         ? Keeper::kUntrusted
+                : std::isinf(_model->_margin)         ? Keeper::kUntrusted
                                               : Bound(node, depth + 1, keeper.Cut());
         first_rows[depth + 1] = 0;
         if constexpr (Keeper::kAdmissionsStand) admitted_at[depth + 1].reset();
@@ -1441,14 +1539,14 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
       uint32_t& first_row = first_rows[depth + 1];
       if constexpr (Keeper::kAdmissionsStand) {
         std::optional<uint64_t>& version = admitted_at[depth + 1];
-        if (!choice.dominated && (!version || keeper.MovedSince(*version))) {
+        if (!choice.dominated[_dominance] && (!version || keeper.MovedSince(*version))) {
           first_row = keeper.Admit(bound, node, depth + 1, first_row);
           version = keeper.Version();
         }
-      } else if (!choice.dominated) {
+      } else if (!choice.dominated[_dominance]) {
         first_row = keeper.Admit(bound, node, depth + 1, first_row);
       }
-      if (choice.dominated || first_row == kNoRow) {
+      if (choice.dominated[_dominance] || first_row == kNoRow) {
         pruned = true;
         break;
       }
@@ -1660,8 +1758,8 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   // for the whole block.
   std::vector<Node> children;
   std::vector<uint64_t> hashes;  // [c]: the HashOf of children[c], up to the last depth
-  for (size_t depth = 0; depth < _items.size(); ++depth) {
-    const bool last = depth + 1 == _items.size();
+  for (size_t depth = 0; depth < _model->_items.size(); ++depth) {
+    const bool last = depth + 1 == _model->_items.size();
     const size_t block = last || layer.size() < kPrefetchLayer ? 1 : kPrefetchBlock;
     for (size_t first = 0; first < layer.size(); first += block) {
       const double cut = policy.Cut(records);
@@ -1671,8 +1769,8 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
         // The records may have grown since the node was kept.
         if (depth > 0 && !policy.MayGo(records, bounds[n], layer[n], depth)) continue;
         const ChildReaches reach = cut != kNoCut ? ChildReachesOf(layer[n], bounds[n], depth) : ChildReaches{};
-        for (const Choice& choice : _items[depth].choices) {
-          if (choice.dominated) continue;
+        for (const Choice& choice : _model->_items[depth].choices) {
+          if (choice.dominated[_dominance]) continue;
           if (cut != kNoCut && reach(choice) < cut) continue;
           children.push_back(Child(layer[n], depth, choice));
           if (!last) hashes.push_back(next.HashOf(children.back()));
@@ -1690,20 +1788,20 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
         }
         if (next.Holds(child, hashes[c])) continue;  // before any bound is needed
         double bound = Bound(child, depth + 1, cut);  // leaves its prices in the child
-        if (std::isinf(_margin)) bound = policy.untrusted_bound;
+        if (std::isinf(_model->_margin)) bound = policy.untrusted_bound;
         if (!policy.MayGo(records, bound, child, depth + 1)) continue;
         if (next.Put(child, bound) && next.nodes.size() > limit) return false;
       }
     }
     if (last) {
-      progress(depth + 1, _items.size());
+      progress(depth + 1, _model->_items.size());
       break;
     }
     // Nodes kept before one that outdoes them came.
-    if (_outdoing) {
+    if (_model->_outdoing) {
       next.RemoveIf([&](const Node& node) {
         const HitExp at = HitExpOf(node);
-        return met.Beaten(static_cast<uint32_t>(depth + 1), at.hit, at.exp, node.linear, node.match, 2 * _margin,
+        return met.Beaten(static_cast<uint32_t>(depth + 1), at.hit, at.exp, node.linear, node.match, 2 * _model->_margin,
                           Policy::kChangesCount);
       });
     }
@@ -1719,15 +1817,15 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
     // Room for the depth after, which the last depth's leaves do not take:
     // a depth held up to three times as many nodes as the one before it,
     // and a vector that grew moved its nodes into pages it faulted in.
-    if (depth + 2 < _items.size()) {
+    if (depth + 2 < _model->_items.size()) {
       const size_t room = std::min<uint64_t>(limit + 1, kLayerGrowth * layer.size());
       next.nodes.reserve(room);
       next.bounds.reserve(room);
     }
     policy.AfterDepth(records, layer, bounds, depth + 1);
-    progress(depth + 1, _items.size());
+    progress(depth + 1, _model->_items.size());
   }
-  if (_items.empty()) policy.Offer(records, Root(), 0);
+  if (_model->_items.empty()) policy.Offer(records, Root(), 0);
   return true;
 }
 
@@ -1789,14 +1887,14 @@ bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthPr
   // Where weights tie, a target within a margin above the best record
   // lets through every node of the plans tied with it, in a search that
   // ends at the made-up record: from above would only cost.
-  if (!WeightsTie(_params)) return SearchByTotalsFromAbove(best, limit, progress);
+  if (!WeightsTie(_model->_params)) return SearchByTotalsFromAbove(best, limit, progress);
   return ByTotals(best, limit, progress, OneRecord{*this});
 }
 
 bool ExactSearch::SearchByTotalsFromAbove(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
-  if (!std::isinf(_margin)) {
+  if (!std::isinf(_model->_margin)) {
     Node root = Root();
-    const double upper = Bound(root, 0) + _margin;
+    const double upper = Bound(root, 0) + _model->_margin;
     for (double drop = (upper - best.ep) / kTargetSteps; std::isfinite(drop) && drop > 0; drop *= 2) {
       const float target = static_cast<float>(upper - drop);
       if (!(target > best.ep)) break;
@@ -1806,7 +1904,7 @@ bool ExactSearch::SearchByTotalsFromAbove(BestRecord& best, uint64_t limit, cons
       if (!ByTotals(reached, limit, [](size_t, size_t) {}, OneRecord{*this})) return false;
       if (!(reached == made_up)) {
         best = reached;
-        for (size_t depth = 1; depth <= _items.size(); ++depth) progress(depth, _items.size());
+        for (size_t depth = 1; depth <= _model->_items.size(); ++depth) progress(depth, _model->_items.size());
         return true;
       }
     }

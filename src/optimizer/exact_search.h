@@ -94,6 +94,10 @@ inline constexpr uint64_t kTotalsLimit = uint64_t{1} << 21;
 // No limit: the search decides every unit, however long it takes.
 inline constexpr SearchBudget kUnlimitedBudget{~uint64_t{0}, ~uint64_t{0}};
 
+// What an exact search knows of a space before it searches (see
+// exact_search.cc); opaque to everyone else, who only pass it on.
+class SearchModel;
+
 class ExactSearch final : public SearchEngine {
  public:
   // Units are cut at the first items whose combinations reach this many:
@@ -101,10 +105,18 @@ class ExactSearch final : public SearchEngine {
   // move by less than a percent.
   static constexpr uint64_t kMinUnits = 4096;
 
-  // Copies what it needs of `space`. `seed_ep` is the EP of the record before the
-  // search (the worn reforges): nothing below it can win. `min_units`: see
-  // kMinUnits (tests take 1, so that even small spaces are searched below
-  // the units).
+  // What every search over `space` starts from: its items' choices, the
+  // tables of its bounds, its margin. A search holds it, and so may the
+  // searches after it over the same space (a plan's, then its table's),
+  // which then need not make it again.
+  static std::shared_ptr<const SearchModel> Prepare(const SearchSpace& space);
+
+  // `seed_ep` is the EP of the record before the search (the worn
+  // reforges): nothing below it can win. `min_units`: see kMinUnits (tests
+  // take 1, so that even small spaces are searched below the units).
+  // REQUIRES: `model` is Prepare's of the space searched.
+  ExactSearch(std::shared_ptr<const SearchModel> model, float seed_ep, SearchBudget budget = kUnlimitedBudget,
+              uint64_t min_units = kMinUnits);
   ExactSearch(const SearchSpace& space, float seed_ep, SearchBudget budget = kUnlimitedBudget,
               uint64_t min_units = kMinUnits);
 
@@ -122,9 +134,14 @@ class ExactSearch final : public SearchEngine {
   struct ChangeLimit {
     uint32_t max_changes;
   };
+  ExactSearch(std::shared_ptr<const SearchModel> model, ChangeLimit limit, SearchBudget budget = kUnlimitedBudget,
+              uint64_t min_units = kMinUnits);
   ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget = kUnlimitedBudget,
               uint64_t min_units = kMinUnits);
   ~ExactSearch() override;
+
+  // The model this search reads, for the searches after it.
+  const std::shared_ptr<const SearchModel>& Model() const { return _model; }
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
 
@@ -145,9 +162,9 @@ class ExactSearch final : public SearchEngine {
   // The margin between an exact EP and its float EP; 0 when every float
   // step is exact, infinite where the bounds cannot be trusted (a sum or a
   // weight that is not finite), which leaves out nothing by EP.
-  double Margin() const { return _margin; }
+  double Margin() const;
   // Whether float sums are exact in any order (see above).
-  bool SumsExact() const { return _sums_exact; }
+  bool SumsExact() const;
 
   // One greedy descent along the best bounds: a good record to start from.
   BestRecord Dive() const;
@@ -215,7 +232,10 @@ class ExactSearch final : public SearchEngine {
     uint32_t digit;
     // Another choice of the item adds the same hit and expertise and more
     // EP by over twice the margin: no combination with this one can win.
-    bool dominated;
+    // [SearchModel::kAnyChoice] for the plan's search; [kKeepingWorn] for
+    // the count-limited search, where only a choice that keeps the worn
+    // code where this one does may stand for it.
+    bool dominated[2];
   };
   struct Item {
     std::vector<Choice> choices;
@@ -236,27 +256,12 @@ class ExactSearch final : public SearchEngine {
     // The prices that gave the node its bound; its children start there.
     uint16_t hit_price, exp_price;
   };
+  friend class SearchModel;  // made of the choices, items and nodes below
   class Scratch;
   // A spare scratch, with the memo it kept, or a new one; and back.
   std::unique_ptr<Scratch> TakeScratch() const;
   void KeepScratch(std::unique_ptr<Scratch> scratch) const;
 
-  // Item `position` of `space` with every choice of its list.
-  Item MakeItem(const SearchSpace& space, size_t position) const;
-  void OrderItems();
-  void PrepareBounds();
-  // `all`: every item of the equipment, single-choice ones included.
-  void ComputeMargin(const std::vector<Item>& all);
-  // Adds the counts, priced (see _match_ep), to every choice's linear EP
-  // and the root's, and prepares the bounds again.
-  void PriceCountsIntoBounds();
-  double CountsEp(uint32_t match, uint32_t unreforged) const {
-    return _match_ep * match + _unreforged_ep * unreforged;
-  }
-  // The margin from the scorer's roundings alone, where its inputs are
-  // exact.
-  double StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const;
-  void MarkDominated();
   double HitEp(double hit) const;
   double ExpEp(double exp) const;
   // Dive from `node`, whose items before `depth` are chosen.
@@ -275,7 +280,7 @@ class ExactSearch final : public SearchEngine {
   template <typename Records, typename Policy>
   bool ByTotals(Records& records, uint64_t limit, const DepthProgress& progress, const Policy& policy) const;
   // The single-choice items alone.
-  Node Root() const { return _root; }
+  Node Root() const;
   // What tells nodes at one depth apart, as bits: the totals of the stats
   // that count; where every float step is exact (a margin of 0), hit,
   // expertise and the EP of the other stats, since there equal sums give
@@ -387,7 +392,7 @@ class ExactSearch final : public SearchEngine {
   void Account(Scratch& scratch) const;
 
   // The count-limited search (see ChangeLimit).
-  void PrepareChangeBounds(const SearchSpace& space);
+  void PrepareChangeBounds();
   // The limited sums of `pair` (see _limited_sums), filled on first use
   // by FillLimitedSums; inlined, as the descents that call it are.
   [[gnu::always_inline]] inline const double* LimitedSums(size_t pair) const;
@@ -407,45 +412,11 @@ class ExactSearch final : public SearchEngine {
   // Whether the leaf took a record.
   bool OfferRows(const Node& leaf, size_t depth, std::vector<BestRecord>& rows, std::vector<bool>& taken) const;
 
-  // In the order the search branches on them: the items whose choices
-  // differ most first, so that bounds tighten early (or in equipment order
-  // where sums are not exact in any order). Items with one choice are not
-  // among them.
-  std::vector<Item> _items;
-  ScoreParams _params;
-  Scorer _scorer;
-  CapRooms _rooms;
-  // [stat]: whether its total changes the EP; the others are left out of
-  // the keys.
-  bool _counts[kStatCount] = {};
-  bool _sums_exact = true;
-  // Every float step exact: keys hold the linear stats' EP (see Key).
-  bool _linear_by_ep = false;
-  // Where every float step is exact, EPs differ by a whole step at least,
-  // and the bounds (the linear EP of every choice and of the root) hold
-  // each match and unreforged count at these prices, far below that step:
-  // a bound then orders as the records do, counts included. 0: not so.
-  double _match_ep = 0.0, _unreforged_ep = 0.0;
-  // Whole totals within 2^24 and a finite margin: a node whose linear EP
-  // lies more than twice the margin below another's with the same hit and
-  // expertise at its depth is left out (see LinearBest).
-  bool _outdoing = false;
-  Node _root{};
-  // The prices on hit and on expertise that bounds are tried with, and for
-  // each pair (hit price major) the most the items from a depth on can add
-  // at those prices: [depth * pairs + pair].
-  std::vector<double> _hit_prices, _exp_prices;
-  std::vector<double> _suffix_best;
-  // [item * pairs + pair]: the most the item can add at those prices.
-  std::vector<double> _item_best;
-  // [depth]: over the items from depth on.
-  std::vector<double> _suffix_hit_low, _suffix_hit_high, _suffix_exp_low, _suffix_exp_high;
-  std::vector<uint32_t> _suffix_match, _suffix_unreforged;
-  std::vector<CombinationIndex> _subtree_size;  // [depth]: combinations below a node
-  // [depth]: what the highest choices of the items from depth on add to an
-  // index.
-  std::vector<CombinationIndex> _suffix_index;
-  double _margin = 0.0;
+  // Shared with every other search over the same space.
+  std::shared_ptr<const SearchModel> _model;
+  // Which of a choice's `dominated` this search reads: SearchModel's
+  // kAnyChoice, or kKeepingWorn where it is count-limited.
+  size_t _dominance = 0;
   uint64_t _min_units;
   size_t _unit_depth = 0;
   uint64_t _unit_count = 1;
