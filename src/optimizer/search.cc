@@ -159,11 +159,12 @@ bool ByTotalsDecides(const ExactSearch& exact, const SearchSpace& space, const S
 // their limit, the kernel over the pruned lists, which can always be
 // enumerated. False, after reporting why, where that leaves a space too
 // large for the kernel.
-bool SearchExactly(const SearchSpace& space, const SearchOptions& options, Reporter& reporter, RunRecord& run) {
+bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> model, const SearchOptions& options,
+                   Reporter& reporter, RunRecord& run) {
   const bool fits = !space.full_search && space.FitsSixtyFourBits();
   // Whether float steps are exact is known once the search is made, and
   // changes its budget.
-  ExactSearch exact(space, space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
+  ExactSearch exact(std::move(model), space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
   const bool floats_exact = exact.Margin() == 0.0;
   if (floats_exact && options.exact_budget == 0) exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
   if (!floats_exact && options.threads <= 1 && (!fits || WeightsTie(space.score))) {
@@ -240,6 +241,7 @@ std::vector<PlannedItem> DecodePlan(const SearchSpace& space, const BestRecord& 
 
 std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions& options, Reporter& reporter) {
   RunRecord run(space.worn);
+  std::shared_ptr<const SearchModel> model;
   if (options.max_changes) {
     // No plan changes more items than there are.
     const uint32_t limit = std::min<uint32_t>(*options.max_changes, static_cast<uint32_t>(space.items.size()));
@@ -251,11 +253,13 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
     }
     // Taken by the same rule as in the search: it replaces the worn record.
     if (!records.is_worn.back()) run.Merge(records.rows.back());
+    model = records.model;
   } else if (options.exhaustive && space.FitsSixtyFourBits()) {
     const SearchKernel kernel(space);
     RunSearchWorkers(kernel, space.count, options.threads, kEmptyBestRecord, options.progress, run);
-  } else if (!SearchExactly(space, options, reporter, run)) {
-    return std::nullopt;
+  } else {
+    model = ExactSearch::Prepare(space);
+    if (!SearchExactly(space, model, options, reporter, run)) return std::nullopt;
   }
   const BestRecord& best = run.Record();
   // The inputs are bounded so that this cannot happen; should it still, a
@@ -265,7 +269,7 @@ std::optional<SearchResult> Search(const SearchSpace& space, const SearchOptions
     reporter.Error("계산 결과가 올바른 수가 아닙니다.");
     return std::nullopt;
   }
-  return SearchResult{best, run.IsWorn(), DecodePlan(space, best, run.IsWorn())};
+  return SearchResult{best, run.IsWorn(), DecodePlan(space, best, run.IsWorn()), std::move(model)};
 }
 
 namespace {
@@ -517,7 +521,7 @@ ChangeRecords SearchNoChanges(const SearchSpace& space) {
   if (const std::optional<CombinationIndex> worn = IndexOfCodes(space, space.worn_codes)) {
     run.Merge(ScoreIndex(space, *worn));
   }
-  return ChangeRecords{{run.Record()}, {run.IsWorn()}, false};
+  return ChangeRecords{{run.Record()}, {run.IsWorn()}, false, nullptr};
 }
 
 // What the count-limited search holds for each count: the best record
@@ -592,8 +596,10 @@ Rows DescendRows(const ExactSearch& exact, uint32_t threads, const Rows& starts)
 }
 
 // What `rows` tell the caller: every count's record, or the worn one where
-// nothing replaced it; `decided`: whether they are the result.
-ChangeRecords ChangeRecordsOf(const SearchSpace& space, const Rows& rows, bool decided) {
+// nothing replaced it; `decided`: whether they are the result; `model`:
+// what they were searched with.
+ChangeRecords ChangeRecordsOf(const SearchSpace& space, const Rows& rows, bool decided,
+                              std::shared_ptr<const SearchModel> model) {
   ChangeRecords records;
   for (size_t k = 0; k < rows.records.size(); ++k) {
     RunRecord run(space.worn);
@@ -602,6 +608,7 @@ ChangeRecords ChangeRecordsOf(const SearchSpace& space, const Rows& rows, bool d
     records.is_worn.push_back(run.IsWorn());
   }
   records.gave_up = !decided;
+  records.model = std::move(model);
   return records;
 }
 
@@ -617,11 +624,14 @@ bool RowsByTotalsDecide(const ExactSearch& exact, uint64_t limit, Rows& rows) {
 // descent stalls (no row's EP rose for long, see WithStall), by distinct
 // totals from there, and where they pass their limit the descent goes on
 // with its whole budget.
-ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
-                         uint64_t totals_limit, const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
+// `model`: the space's, where one was made before (else made here).
+ChangeRecords SearchRows(const SearchSpace& space, std::shared_ptr<const SearchModel> model, uint32_t max_changes,
+                         uint32_t threads, uint64_t budget, uint64_t totals_limit,
+                         const std::optional<BestRecord>& from_plan, uint32_t plan_changes) {
   if (max_changes == 0) return SearchNoChanges(space);
+  if (!model) model = ExactSearch::Prepare(space);
   // No kernel can take over: the budget of a space too large for one.
-  ExactSearch exact(space, ExactSearch::ChangeLimit{max_changes},
+  ExactSearch exact(model, ExactSearch::ChangeLimit{max_changes},
                     ExactSearchBudget(space, budget, /*fits=*/false, /*floats_exact=*/false));
   if (exact.Margin() != 0.0 && threads <= 1) exact.Rebudget(WithStall(exact.Budget(), kTableStallPart));
   const uint64_t limit = totals_limit == 0 ? kTotalsLimit : totals_limit;
@@ -636,36 +646,40 @@ ChangeRecords SearchRows(const SearchSpace& space, uint32_t max_changes, uint32_
       decided = !exact.GaveUp();
       // From the same rows the search by totals would pass its limit again.
       if (!decided && rows.records == stalled_at.records && rows.taken == stalled_at.taken) {
-        return ChangeRecordsOf(space, rows, false);
+        return ChangeRecordsOf(space, rows, false, std::move(model));
       }
     }
   }
   if (!decided) decided = RowsByTotalsDecide(exact, limit, rows);
-  return ChangeRecordsOf(space, rows, decided);
+  return ChangeRecordsOf(space, rows, decided, std::move(model));
 }
 
 }  // namespace
 
 ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget,
                             const std::optional<KnownPlan>& plan, uint64_t totals_limit) {
-  if (!plan) return SearchRows(space, max_changes, threads, budget, totals_limit, std::nullopt, 0);
+  if (!plan) return SearchRows(space, nullptr, max_changes, threads, budget, totals_limit, std::nullopt, 0);
   const uint32_t plan_changes = ChangesOfCodes(space, plan->codes);
   std::optional<BestRecord> from_plan;
   if (const std::optional<CombinationIndex> index = IndexOfCodes(space, plan->codes)) {
     from_plan = ScoreIndex(space, *index);
   }
+  // The plan's model is this space's where the lists are the same (the
+  // items and their scoring are the plan's by contract).
+  const bool same_lists = SearchedOver(*plan, space);
+  std::shared_ptr<const SearchModel> model = same_lists ? plan->model : nullptr;
   // The plan is the best of every combination with its count of changes
   // or fewer; over other lists a combination of as many changes that its
   // lists lack may beat it.
-  if (SearchedOver(*plan, space) && plan_changes == max_changes) {
-    ChangeRecords records =
-        max_changes == 0 ? ChangeRecords{}
-                         : SearchRows(space, max_changes - 1, threads, budget, totals_limit, from_plan, plan_changes);
+  if (same_lists && plan_changes == max_changes) {
+    ChangeRecords records = max_changes == 0 ? ChangeRecords{}
+                                             : SearchRows(space, std::move(model), max_changes - 1, threads, budget,
+                                                          totals_limit, from_plan, plan_changes);
     records.rows.push_back(plan->record);
     records.is_worn.push_back(plan->is_worn);
     return records;
   }
-  return SearchRows(space, max_changes, threads, budget, totals_limit, from_plan, plan_changes);
+  return SearchRows(space, std::move(model), max_changes, threads, budget, totals_limit, from_plan, plan_changes);
 }
 
 KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result) {
@@ -674,6 +688,7 @@ KnownPlan KnownPlanOf(const SearchSpace& space, const SearchResult& result) {
   plan.codes = result.is_worn ? space.worn_codes : CodesOfIndex(space, result.record.index);
   plan.record = result.record;
   plan.is_worn = result.is_worn;
+  plan.model = result.model;
   return plan;
 }
 

@@ -2,6 +2,7 @@
 #define REFORGE_OPTIMIZER_SEARCH_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "optimizer/best_record.h"
 #include "optimizer/search_space.h"
 #include "optimizer/search_workers.h"
+
+// What the exact search knows of a space before it searches, passed from
+// a search to the next one over the same space (exact_search.h).
+class SearchModel;
 
 struct SearchOptions {
   uint32_t threads = 1;
@@ -42,6 +47,9 @@ struct SearchResult {
   bool is_worn = false;
   // [item]: the record decoded.
   std::vector<PlannedItem> plan;
+  // What the exact search made of the space (none where the kernel alone
+  // searched it), for the table after it.
+  std::shared_ptr<const SearchModel> model;
 };
 
 // Finds the record that offering the worn reforges and then every index of
@@ -77,6 +85,8 @@ struct ChangeRecords {
   std::vector<BestRecord> rows;
   std::vector<bool> is_worn;
   bool gave_up = false;
+  // What the search made of the space (none where it searched no row).
+  std::shared_ptr<const SearchModel> model;
 };
 struct KnownPlan {
   // [item]: the codes the plan's search had, and the plan's own.
@@ -84,6 +94,10 @@ struct KnownPlan {
   std::vector<uint32_t> codes;
   BestRecord record;
   bool is_worn = false;
+  // The plan's search's model of its space, where it made one: the table
+  // searches from it where its lists are the plan's (made afresh, it is
+  // much of a small table's time).
+  std::shared_ptr<const SearchModel> model;
 };
 ChangeRecords SearchChanges(const SearchSpace& space, uint32_t max_changes, uint32_t threads, uint64_t budget = 0,
                             const std::optional<KnownPlan>& plan = std::nullopt, uint64_t totals_limit = 0);
