@@ -106,9 +106,8 @@ class ExactSearch final : public SearchEngine {
   static constexpr uint64_t kMinUnits = 4096;
 
   // What every search over `space` starts from: its items' choices, the
-  // tables of its bounds, its margin. A search holds it, and so may the
-  // searches after it over the same space (a plan's, then its table's),
-  // which then need not make it again.
+  // tables of its bounds, its margin. Every search over the space may
+  // share it (a plan's, then its table's), and none need make it again.
   static std::shared_ptr<const SearchModel> Prepare(const SearchSpace& space);
 
   // `seed_ep` is the EP of the record before the search (the worn
@@ -139,9 +138,6 @@ class ExactSearch final : public SearchEngine {
   ExactSearch(const SearchSpace& space, ChangeLimit limit, SearchBudget budget = kUnlimitedBudget,
               uint64_t min_units = kMinUnits);
   ~ExactSearch() override;
-
-  // The model this search reads, for the searches after it.
-  const std::shared_ptr<const SearchModel>& Model() const { return _model; }
   ExactSearch(const ExactSearch&) = delete;
   ExactSearch& operator=(const ExactSearch&) = delete;
 
