@@ -199,6 +199,10 @@ Timed RunOnce(const std::filesystem::path& folder, const Adjust& adjust, bool fu
     options.progress = nullptr;
     double times[3] = {timed.search_ms, 0, 0};
     for (int again = 1; again < 3; ++again) {
+      // Each run from where the first one started: the result held on
+      // (with what its search made of the space) would take heap memory
+      // that the run would otherwise find free, warm, and not fault in.
+      result.reset();
       const auto restart = Clock::now();
       result = Search(*space, options, reporter);
       times[again] = Milliseconds(restart);
