@@ -1,6 +1,7 @@
 #include "optimizer/exact_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -236,7 +237,15 @@ class SearchModel {
   }
   // The margin from the scorer's roundings alone, where its inputs are
   // exact.
-  double StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const;
+  double StepMargin(const std::vector<Item>& all, const double* sums, double hit_bound, double exp_bound,
+                    double kq) const;
+  // The scorer's eight partial sums in its order (spirit, dodge, parry,
+  // hit, crit, haste, expertise, mastery), each of any plan of `all` at
+  // most [k]; infinite where a term of the EP may be negative. See there.
+  std::array<double, 8> PartialSumCaps(const std::vector<Item>& all, double exp_bound) const;
+  // The root's bound (see ExactSearch::Bound): no plan's exact EP is
+  // higher. REQUIRES: PrepareBounds done.
+  double MostEp() const;
   void MarkDominated();
 
   // In the order the search branches on them: the items whose choices
@@ -588,7 +597,7 @@ void SearchModel::ComputeMargin(const std::vector<Item>& all) {
   const auto whole_room = [](double room) { return IsWhole(room) && std::fabs(room) <= kFloatExactLimit; };
   if (hit_used && (!whole_room(_rooms.yellow_room) || !whole_room(_rooms.spell_room) || q > kFloatExactLimit)) return;
   if (exp_used && (!whole_room(_rooms.exp_room) || eb > kFloatExactLimit)) return;
-  _margin = std::min(_margin, StepMargin(sum_bound, hit_bound, exp_bound, k * q) + own * sigma_all);
+  _margin = std::min(_margin, StepMargin(all, sum_bound, hit_bound, exp_bound, k * q) + own * sigma_all);
   int lowest_exponent = 0;
   const auto fits = [&lowest_exponent](float weight, double multiplicand) {
     if (weight == 0.0f) return true;
@@ -630,17 +639,28 @@ void SearchModel::PriceCountsIntoBounds() {
 // sums in turn. Each narrowing errs by at most half a float step at the
 // size that partial sum can reach, which is far less than u times the
 // largest value anywhere once the first sums are small; a term whose
-// weight is 0 adds an exact 0. The sizes are bounded from the largest
-// totals (`sums[s]`), each partial sum also by the errors before it. Tied
-// plans differ by a few float steps; this keeps the margin to about as
-// many. `kq` bounds the hit tiers' products.
-double SearchModel::StepMargin(const double* sums, double hit_bound, double exp_bound, double kq) const {
+// weight is 0 adds an exact 0, and the first term that is not 0, where
+// it is a float (the hit EP), joins the zeros exactly. The sizes are
+// bounded from the largest totals (`sums[s]`) and, where no term can be
+// negative, by PartialSumCaps; each partial sum also by the errors before
+// it. Tied plans differ by a few float steps; this keeps the margin to
+// about as many. `kq` bounds the hit tiers' products.
+double SearchModel::StepMargin(const std::vector<Item>& all, const double* sums, double hit_bound, double exp_bound,
+                               double kq) const {
   const float* const w = _params.weight;
+  const std::array<double, 8> caps = PartialSumCaps(all, exp_bound);
   double partial = 0.0, error = 0.0;
-  const auto step = [&partial, &error](double term) {
+  size_t at_step = 0;
+  // `is_float`: the term is a float already, so that added to the sum of
+  // none (every term before it 0 in every plan, added exactly) it rounds
+  // nothing.
+  const auto step = [&partial, &error, &caps, &at_step](double term, bool is_float = false) {
+    const double cap = caps[at_step++];
     if (term == 0.0) return;
+    const bool first = partial == 0.0;
     partial += term;
-    const double size = (partial + error) * (1 + 0x1p-20);
+    if (first && is_float) return;
+    const double size = (std::min(partial, cap) + error) * (1 + 0x1p-20);
     error += HalfFloatStep(size) + 0x1p-53 * size;
   };
   for (const int s : {STAT_SPI, STAT_DOD, STAT_PAR}) step(std::fabs(static_cast<double>(w[WeightOfStat(s)])) * sums[s]);
@@ -651,12 +671,120 @@ double SearchModel::StepMargin(const double* sums, double hit_bound, double exp_
   if (hit_ep != 0.0) {
     const double own = 0x1p-51 * kq + HalfFloatStep(hit_ep * (1 + 0x1p-20));
     error += own;
-    step(hit_ep + own);
+    step(hit_ep + own, /*is_float=*/true);
+  } else {
+    ++at_step;
   }
   for (const int s : {STAT_CRI, STAT_HAS}) step(std::fabs(static_cast<double>(w[WeightOfStat(s)])) * sums[s]);
-  if (_rooms.has_exp) step(std::fabs(static_cast<double>(w[WEIGHT_EXP])) * exp_bound);
+  step(_rooms.has_exp ? std::fabs(static_cast<double>(w[WEIGHT_EXP])) * exp_bound : 0.0);
   step(std::fabs(static_cast<double>(w[WEIGHT_MAS])) * sums[STAT_MAS]);
   return 1.01 * error;
+}
+
+double SearchModel::MostEp() const {
+  const size_t exp_count = _exp_prices.size();
+  const double hit_low = _root.hit + _suffix_hit_low[0], hit_high = _root.hit + _suffix_hit_high[0];
+  const double exp_low = _root.exp + _suffix_exp_low[0], exp_high = _root.exp + _suffix_exp_high[0];
+  // The EP less its priced hit and expertise is piecewise linear in each:
+  // at its most at an end of the range or at a kink.
+  std::vector<double> hit_rest(_hit_prices.size(), -std::numeric_limits<double>::infinity());
+  for (size_t h = 0; h < _hit_prices.size(); ++h) {
+    for (const double at : {hit_low, hit_high, _rooms.yellow_room, _rooms.spell_room}) {
+      if (at >= hit_low && at <= hit_high) {
+        hit_rest[h] = std::max(hit_rest[h], HitEpOf(_rooms, _params, at) - _hit_prices[h] * at);
+      }
+    }
+  }
+  std::vector<double> exp_rest(exp_count, -std::numeric_limits<double>::infinity());
+  for (size_t x = 0; x < exp_count; ++x) {
+    for (const double at : {exp_low, exp_high, _rooms.exp_room}) {
+      if (at >= exp_low && at <= exp_high) {
+        exp_rest[x] = std::max(exp_rest[x], ExpEpOf(_rooms, _params, at) - _exp_prices[x] * at);
+      }
+    }
+  }
+  double least = std::numeric_limits<double>::infinity();
+  for (size_t h = 0; h < _hit_prices.size(); ++h) {
+    for (size_t x = 0; x < exp_count; ++x) {
+      const double priced =
+          _root.linear + _hit_prices[h] * _root.hit + _exp_prices[x] * _root.exp + _suffix_best[h * exp_count + x];
+      least = std::min(least, priced + hit_rest[h] + exp_rest[x]);
+    }
+  }
+  return least;
+}
+
+// Where no term of the EP can be negative, a plan's partial sum is its EP
+// less the terms after it, so at most the most any plan's EP can be less
+// the least those terms can add; the terms before it add up far past it
+// where weights tie stats that no plan fills at once (every item can
+// reforge into spirit, and into dodge, but into one of them). In exact
+// arithmetic: the EP at most the sum over the items of each one's most at
+// the steepest hit and expertise prices, the terms after step k at least
+// the sum of each one's least at the flattest (the hit EP rises from 0 by
+// one of its tiers' slopes, the expertise EP no less than along its chord
+// from 0 to the most expertise any plan has).
+std::array<double, 8> SearchModel::PartialSumCaps(const std::vector<Item>& all, double exp_bound) const {
+  std::array<double, 8> caps;
+  caps.fill(std::numeric_limits<double>::infinity());
+  const float* const w = _params.weight;
+  for (int i = 0; i < kWeightCount; ++i) {
+    if (!(w[i] >= 0.0f)) return caps;
+  }
+  const double slopes[] = {w[WEIGHT_YELLOW_HIT], w[WEIGHT_SPELL_HIT], w[WEIGHT_WHITE_HIT],
+                           static_cast<double>(w[WEIGHT_YELLOW_HIT]) - w[WEIGHT_SPELL_HIT] + w[WEIGHT_WHITE_HIT]};
+  const double steepest_hit = *std::max_element(std::begin(slopes), std::end(slopes));
+  const double flattest_hit = *std::min_element(std::begin(slopes), std::end(slopes));
+  if (flattest_hit < 0.0 || (_rooms.has_yellow && _rooms.yellow_room < 0.0) ||
+      (_rooms.has_spell && _rooms.spell_room < 0.0) || (_rooms.has_exp && !(_rooms.exp_room >= 0.0))) {
+    return caps;
+  }
+  const double exp_weight = _rooms.has_exp ? w[WEIGHT_EXP] : 0.0;
+  const double exp_chord =
+      exp_bound > 0.0 ? exp_weight * std::min(1.0, _rooms.exp_room / exp_bound) : exp_weight;
+  constexpr int kOrder[8] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_HIT, STAT_CRI, STAT_HAS, STAT_EXP, STAT_MAS};
+  // [k]: the price of term k's amount at the steepest and at the flattest.
+  double steep[8], flat[8];
+  for (int k = 0; k < 8; ++k) {
+    const int s = kOrder[k];
+    steep[k] = s == STAT_HIT ? steepest_hit : s == STAT_EXP ? exp_weight : static_cast<double>(w[WeightOfStat(s)]);
+    flat[k] = s == STAT_HIT ? flattest_hit : s == STAT_EXP ? exp_chord : steep[k];
+  }
+  double most = 0.0;
+  // [k]: of the terms up to step k, and of those after it.
+  std::array<double, 8> most_through{}, least_after{};
+  for (const Item& item : all) {
+    double item_most = -std::numeric_limits<double>::infinity();
+    std::array<double, 8> item_most_through, item_least;
+    item_most_through.fill(-std::numeric_limits<double>::infinity());
+    item_least.fill(std::numeric_limits<double>::infinity());
+    for (const Choice& c : item.choices) {
+      for (int s = 0; s < kStatCount; ++s) {
+        if (!(c.item.stats[s] >= 0.0f)) return caps;
+      }
+      double sum = 0.0;
+      for (size_t k = 0; k < 8; ++k) {
+        sum += steep[k] * c.item.stats[kOrder[k]];
+        item_most_through[k] = std::max(item_most_through[k], sum);
+      }
+      item_most = std::max(item_most, sum);
+      double after = 0.0;
+      for (size_t k = 8; k-- > 0;) {
+        item_least[k] = std::min(item_least[k], after);
+        after += flat[k] * c.item.stats[kOrder[k]];
+      }
+    }
+    most += item_most;
+    for (size_t k = 0; k < 8; ++k) {
+      most_through[k] += item_most_through[k];
+      least_after[k] += item_least[k];
+    }
+  }
+  most = std::min(most, MostEp());
+  // The sums above round in double; a step of 2^-40 of the EP covers that.
+  const double slack = 0x1p-40 * most;
+  for (size_t k = 0; k < 8; ++k) caps[k] = std::max(0.0, std::min(most_through[k], most - least_after[k])) + slack;
+  return caps;
 }
 
 std::shared_ptr<const SearchModel> ExactSearch::Prepare(const SearchSpace& space) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -565,6 +566,70 @@ TEST(SearchTest, MarginCoversTheRoundingOfTheTotals) {
   }
 }
 
+// The most a plan's float EP lies from its exact one, over every plan of
+// `space` (whole amounts: the totals are exact).
+double WorstRounding(const SearchSpace& space) {
+  const CapRooms rooms = RoomsOf(space.score);
+  double worst = 0.0;
+  for (CombinationIndex index = 0; index < space.count; ++index) {
+    const std::vector<uint32_t> codes = CodesOfIndex(space, index);
+    float totals[kStatCount] = {};
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const ItemChoice choice = ApplyReforgeCode(space.items[i], space.worn_codes[i], codes[i], space.targets);
+      for (int stat = 0; stat < kStatCount; ++stat) totals[stat] += choice.stats[stat];
+    }
+    const double exact = LinearEpOf(space.score, totals) + HitEpOf(rooms, space.score, totals[STAT_HIT]) +
+                         ExpEpOf(rooms, space.score, totals[STAT_EXP]);
+    worst = std::max(worst, std::fabs(static_cast<double>(ScoreIndex(space, index).ep) - exact));
+  }
+  return worst;
+}
+
+// Where no term of the EP can be negative, the margin bounds each partial
+// sum of the scorer by the most a plan's EP can be less the least its later
+// terms can add, and by the most its earlier terms can add together (an
+// item adds to one stat what it takes from another): far below the sum of
+// each term's most, so that a rounding counts at the size a partial sum
+// can really have. It must still cover every plan: the float EP of each
+// one lies within the margin of its exact EP. Over equal weights and
+// triples (1.3 and the like, which round at every step), whole amounts.
+TEST(SearchTest, MarginCoversEveryPlanWhereNoTermIsNegative) {
+  for (const Shape& shape : {Shape{7, Amounts::kWhole, WeightKind::kEqual, false, false, true},
+                             Shape{7, Amounts::kWhole, WeightKind::kTriples, false, true, true},
+                             Shape{4, Amounts::kWhole, WeightKind::kEqual, true, false, true}}) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      std::mt19937 random(seed);
+      RandomInputs setup = RandomSetup(random, shape);
+      for (float& w : setup.weights) w = std::fabs(w);
+      const SearchSpace space = setup.Prepare();
+      if (space.count > 200000) continue;
+      ASSERT_LE(WorstRounding(space), ExactSearch(space, space.worn.ep).Margin());
+    }
+  }
+}
+
+// The first term that is not 0 joins a sum of exact zeros: where it is a
+// float already (the hit EP) that adds no rounding, but a weighted amount
+// is a product in double and rounds to float right there. Here spirit,
+// 1.3 * 5120, rounds up by a whole half step (6656 - 0.00025), and the
+// mastery sum rounds again at the same size: the margin must count both.
+TEST(SearchTest, MarginCountsTheRoundingOfTheFirstWeightedAmount) {
+  std::vector<Item> items = {MakeItem({{STAT_SPI, 5120}}), MakeItem({{STAT_MAS, 300}})};
+  std::vector<std::vector<uint32_t>> codes = {{0}, {0}};
+  for (const float crit : {101.0f, 203.0f, 307.0f, 409.0f}) {
+    items.push_back(MakeItem({{STAT_CRI, crit}}));
+    codes.push_back({0, ReforgeCode(0, 3)});  // unreforged, or crit -> mastery (target slot 3)
+  }
+  const SearchSpace space =
+      SpaceOf(items, codes, ParamsOf(WeightsOf({{WEIGHT_SPI, 1.3f}, {WEIGHT_MAS, 1.3f}})));
+  const double half_step = 0x1p-12;  // of a float in [4096, 8192)
+  ASSERT_EQ(static_cast<float>(static_cast<double>(1.3f) * 5120) - static_cast<double>(1.3f) * 5120, half_step);
+  const double worst = WorstRounding(space);
+  ASSERT_GT(worst, 1.01 * half_step);
+  EXPECT_LE(worst, ExactSearch(space, space.worn.ep).Margin());
+}
+
 // Whole amounts are exact in float only while their sums stay within 2^24:
 // past it a float holds only even numbers, and adding 3 there rounds to 4
 // every time. Plan 0's totals pass 2^24 early and gain 20 in rounding;
@@ -684,8 +749,8 @@ void ExpectTheReferenceInOnePass(const SearchSpace& space, SearchOptions options
 TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
   const SearchSpace space = TiedSetup(false).Prepare();
   // Either budget ends it: the bounds computed, or the combinations scored
-  // in floats.
-  for (const SearchBudget budget : {SearchBudget{1000, ~uint64_t{0}}, SearchBudget{~uint64_t{0}, 1000}}) {
+  // in floats (some hundreds here: the margin tells most ties apart).
+  for (const SearchBudget budget : {SearchBudget{1000, ~uint64_t{0}}, SearchBudget{~uint64_t{0}, 250}}) {
     ExactSearch exact(space, space.worn.ep, budget, /*min_units=*/1);
     BestRecord best = exact.Dive();
     exact.SearchUnits(0, exact.UnitCount(), best);
