@@ -439,6 +439,13 @@ void SearchModel::PrepareBounds() {
   const size_t pairs = hit_prices.size() * exp_prices.size();
   _suffix_best.assign((n + 1) * pairs, 0.0);
   _item_best.resize(n * pairs);
+  // [pair]: its hit and expertise prices.
+  std::vector<double> pair_hit(pairs), pair_exp(pairs);
+  for (size_t pair = 0; pair < pairs; ++pair) {
+    pair_hit[pair] = hit_prices[pair / exp_prices.size()];
+    pair_exp[pair] = exp_prices[pair % exp_prices.size()];
+  }
+  std::vector<const Choice*> distinct;
 
   _suffix_hit_low.assign(n + 1, 0.0);
   _suffix_hit_high.assign(n + 1, 0.0);
@@ -470,7 +477,7 @@ void SearchModel::PrepareBounds() {
     _suffix_index[i] = _suffix_index[i + 1] + (choices.size() - 1) * _items[i].place_value;
     // Choices that add the same hit and expertise differ at every price by
     // their linear EP alone: the best of them stands for all.
-    std::vector<const Choice*> distinct;
+    distinct.clear();
     for (const Choice& c : choices) {
       const auto same = std::find_if(distinct.begin(), distinct.end(),
                                      [&c](const Choice* d) { return d->hit == c.hit && d->exp == c.exp; });
@@ -480,15 +487,19 @@ void SearchModel::PrepareBounds() {
         *same = &c;
       }
     }
-    for (size_t h = 0; h < hit_prices.size(); ++h) {
-      for (size_t x = 0; x < exp_prices.size(); ++x) {
-        double most = -std::numeric_limits<double>::infinity();
-        for (const Choice* c : distinct) most = std::max(most, c->linear + hit_prices[h] * c->hit + exp_prices[x] * c->exp);
-        const size_t pair = h * exp_prices.size() + x;
-        _item_best[i * pairs + pair] = most;
-        _suffix_best[i * pairs + pair] = _suffix_best[(i + 1) * pairs + pair] + most;
+    // Choice by choice over every pair rather than pair by pair over the
+    // choices: the same sums and maxima, in lanes.
+    double* const most = &_item_best[i * pairs];
+    std::fill(most, most + pairs, -std::numeric_limits<double>::infinity());
+    for (const Choice* c : distinct) {
+      const double linear = c->linear, hit = c->hit, exp = c->exp;
+      for (size_t pair = 0; pair < pairs; ++pair) {
+        most[pair] = std::max(most[pair], linear + pair_hit[pair] * hit + pair_exp[pair] * exp);
       }
     }
+    const double* const after = &_suffix_best[(i + 1) * pairs];
+    double* const suffix = &_suffix_best[i * pairs];
+    for (size_t pair = 0; pair < pairs; ++pair) suffix[pair] = after[pair] + most[pair];
   }
 
 }
