@@ -243,8 +243,9 @@ class SearchModel {
   // hit, crit, haste, expertise, mastery), each of any plan of `all` at
   // most [k]; infinite where a term of the EP may be negative. See there.
   std::array<double, 8> PartialSumCaps(const std::vector<Item>& all, double exp_bound) const;
-  // The root's bound (see ExactSearch::Bound): no plan's exact EP is
-  // higher. REQUIRES: PrepareBounds done.
+  // The root's bound (see ExactSearch::Bound) at its best pair of prices,
+  // which Bound's descent only nears: no plan's exact EP is higher.
+  // REQUIRES: PrepareBounds done.
   double MostEp() const;
   void MarkDominated();
 
@@ -501,7 +502,6 @@ void SearchModel::PrepareBounds() {
     double* const suffix = &_suffix_best[i * pairs];
     for (size_t pair = 0; pair < pairs; ++pair) suffix[pair] = after[pair] + most[pair];
   }
-
 }
 
 // How far the EP that ScoreIndex computes in floats can lie from the exact
@@ -694,32 +694,28 @@ double SearchModel::StepMargin(const std::vector<Item>& all, const double* sums,
 
 double SearchModel::MostEp() const {
   const size_t exp_count = _exp_prices.size();
-  const double hit_low = _root.hit + _suffix_hit_low[0], hit_high = _root.hit + _suffix_hit_high[0];
-  const double exp_low = _root.exp + _suffix_exp_low[0], exp_high = _root.exp + _suffix_exp_high[0];
-  // The EP less its priced hit and expertise is piecewise linear in each:
-  // at its most at an end of the range or at a kink.
-  std::vector<double> hit_rest(_hit_prices.size(), -std::numeric_limits<double>::infinity());
+  const ExactSearch::Reach reach =
+      ExactSearch::ReachBetween(*this, _root.hit + _suffix_hit_low[0], _root.hit + _suffix_hit_high[0],
+                                _root.exp + _suffix_exp_low[0], _root.exp + _suffix_exp_high[0]);
+  // Each price's part once (as Descent's terms): a pair's bound adds one
+  // of each.
+  std::vector<double> hit_terms(_hit_prices.size()), exp_terms(exp_count);
   for (size_t h = 0; h < _hit_prices.size(); ++h) {
-    for (const double at : {hit_low, hit_high, _rooms.yellow_room, _rooms.spell_room}) {
-      if (at >= hit_low && at <= hit_high) {
-        hit_rest[h] = std::max(hit_rest[h], HitEpOf(_rooms, _params, at) - _hit_prices[h] * at);
-      }
-    }
+    const double price = _hit_prices[h];
+    double most = reach.hit_ep[0] - price * reach.hit_at[0];
+    for (size_t k = 1; k < reach.hit_points; ++k) most = std::max(most, reach.hit_ep[k] - price * reach.hit_at[k]);
+    hit_terms[h] = price * _root.hit + most;
   }
-  std::vector<double> exp_rest(exp_count, -std::numeric_limits<double>::infinity());
   for (size_t x = 0; x < exp_count; ++x) {
-    for (const double at : {exp_low, exp_high, _rooms.exp_room}) {
-      if (at >= exp_low && at <= exp_high) {
-        exp_rest[x] = std::max(exp_rest[x], ExpEpOf(_rooms, _params, at) - _exp_prices[x] * at);
-      }
-    }
+    const double price = _exp_prices[x];
+    double most = reach.exp_ep[0] - price * reach.exp_at[0];
+    for (size_t k = 1; k < reach.exp_points; ++k) most = std::max(most, reach.exp_ep[k] - price * reach.exp_at[k]);
+    exp_terms[x] = price * _root.exp + most;
   }
   double least = std::numeric_limits<double>::infinity();
   for (size_t h = 0; h < _hit_prices.size(); ++h) {
     for (size_t x = 0; x < exp_count; ++x) {
-      const double priced =
-          _root.linear + _hit_prices[h] * _root.hit + _exp_prices[x] * _root.exp + _suffix_best[h * exp_count + x];
-      least = std::min(least, priced + hit_rest[h] + exp_rest[x]);
+      least = std::min(least, _root.linear + (_suffix_best[h * exp_count + x] + hit_terms[h] + exp_terms[x]));
     }
   }
   return least;
@@ -761,11 +757,9 @@ std::array<double, 8> SearchModel::PartialSumCaps(const std::vector<Item>& all, 
     steep[k] = s == STAT_HIT ? steepest_hit : s == STAT_EXP ? exp_weight : static_cast<double>(w[WeightOfStat(s)]);
     flat[k] = s == STAT_HIT ? flattest_hit : s == STAT_EXP ? exp_chord : steep[k];
   }
-  double most = 0.0;
   // [k]: of the terms up to step k, and of those after it.
   std::array<double, 8> most_through{}, least_after{};
   for (const Item& item : all) {
-    double item_most = -std::numeric_limits<double>::infinity();
     std::array<double, 8> item_most_through, item_least;
     item_most_through.fill(-std::numeric_limits<double>::infinity());
     item_least.fill(std::numeric_limits<double>::infinity());
@@ -778,20 +772,19 @@ std::array<double, 8> SearchModel::PartialSumCaps(const std::vector<Item>& all, 
         sum += steep[k] * c.item.stats[kOrder[k]];
         item_most_through[k] = std::max(item_most_through[k], sum);
       }
-      item_most = std::max(item_most, sum);
       double after = 0.0;
       for (size_t k = 8; k-- > 0;) {
         item_least[k] = std::min(item_least[k], after);
         after += flat[k] * c.item.stats[kOrder[k]];
       }
     }
-    most += item_most;
     for (size_t k = 0; k < 8; ++k) {
       most_through[k] += item_most_through[k];
       least_after[k] += item_least[k];
     }
   }
-  most = std::min(most, MostEp());
+  // The sum of every item's most, or less at the root's best prices.
+  const double most = std::min(most_through[7], MostEp());
   // The sums above round in double; a step of 2^-40 of the EP covers that.
   const double slack = 0x1p-40 * most;
   for (size_t k = 0; k < 8; ++k) caps[k] = std::max(0.0, std::min(most_through[k], most - least_after[k])) + slack;
@@ -824,29 +817,31 @@ double ExactSearch::HitEp(double hit) const { return HitEpOf(_model->_rooms, _mo
 double ExactSearch::ExpEp(double exp) const { return ExpEpOf(_model->_rooms, _model->_params, exp); }
 
 ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
-  return ReachBetween(node.hit + _model->_suffix_hit_low[depth], node.hit + _model->_suffix_hit_high[depth],
+  return ReachBetween(*_model, node.hit + _model->_suffix_hit_low[depth], node.hit + _model->_suffix_hit_high[depth],
                       node.exp + _model->_suffix_exp_low[depth], node.exp + _model->_suffix_exp_high[depth]);
 }
 
-ExactSearch::Reach ExactSearch::ReachBetween(double hit_low, double hit_high, double exp_low, double exp_high) const {
+ExactSearch::Reach ExactSearch::ReachBetween(const SearchModel& model, double hit_low, double hit_high,
+                                             double exp_low, double exp_high) {
+  const CapRooms& rooms = model._rooms;
   Reach reach;
   reach.hit_points = 0;
   reach.exp_points = 0;
   reach.hit_at[reach.hit_points++] = hit_low;
   reach.hit_at[reach.hit_points++] = hit_high;
-  if (_model->_rooms.has_yellow && _model->_rooms.yellow_room > hit_low && _model->_rooms.yellow_room < hit_high) {
-    reach.hit_at[reach.hit_points++] = _model->_rooms.yellow_room;
+  if (rooms.has_yellow && rooms.yellow_room > hit_low && rooms.yellow_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = rooms.yellow_room;
   }
-  if (_model->_rooms.has_spell && _model->_rooms.spell_room > hit_low && _model->_rooms.spell_room < hit_high) {
-    reach.hit_at[reach.hit_points++] = _model->_rooms.spell_room;
+  if (rooms.has_spell && rooms.spell_room > hit_low && rooms.spell_room < hit_high) {
+    reach.hit_at[reach.hit_points++] = rooms.spell_room;
   }
-  for (size_t k = 0; k < reach.hit_points; ++k) reach.hit_ep[k] = HitEp(reach.hit_at[k]);
+  for (size_t k = 0; k < reach.hit_points; ++k) reach.hit_ep[k] = HitEpOf(rooms, model._params, reach.hit_at[k]);
   reach.exp_at[reach.exp_points++] = exp_low;
   reach.exp_at[reach.exp_points++] = exp_high;
-  if (_model->_rooms.has_exp && _model->_rooms.exp_room > exp_low && _model->_rooms.exp_room < exp_high) {
-    reach.exp_at[reach.exp_points++] = _model->_rooms.exp_room;
+  if (rooms.has_exp && rooms.exp_room > exp_low && rooms.exp_room < exp_high) {
+    reach.exp_at[reach.exp_points++] = rooms.exp_room;
   }
-  for (size_t k = 0; k < reach.exp_points; ++k) reach.exp_ep[k] = ExpEp(reach.exp_at[k]);
+  for (size_t k = 0; k < reach.exp_points; ++k) reach.exp_ep[k] = ExpEpOf(rooms, model._params, reach.exp_at[k]);
   return reach;
 }
 
@@ -930,8 +925,9 @@ double ExactSearch::CutOf(const BestRecord& best) const {
 
 ExactSearch::ChildReaches ExactSearch::ChildReachesOf(const Node& node, double bound, size_t depth) const {
   const size_t pair = node.hit_price * _model->_exp_prices.size() + node.exp_price;
-  return ChildReaches{bound - _model->_item_best[depth * _model->_hit_prices.size() * _model->_exp_prices.size() + pair],
-                      _model->_hit_prices[node.hit_price], _model->_exp_prices[node.exp_price], _model->_margin};
+  const size_t pairs = _model->_hit_prices.size() * _model->_exp_prices.size();
+  return ChildReaches{bound - _model->_item_best[depth * pairs + pair], _model->_hit_prices[node.hit_price],
+                      _model->_exp_prices[node.exp_price], _model->_margin};
 }
 
 bool ExactSearch::LeafBelow(const Node& leaf, double cut) const {
@@ -952,7 +948,8 @@ bool ExactSearch::MayReplace(double bound, const Node& node, size_t depth, const
   if (reach < best.ep) return false;
   // The bound holds the counts too (where they are priced): below the
   // record's EP and counts together, no completion replaces it.
-  if (_model->_match_ep != 0.0 && bound < static_cast<double>(best.ep) + _model->CountsEp(best.match_count, best.unreforged_count)) {
+  if (_model->_match_ep != 0.0 &&
+      bound < static_cast<double>(best.ep) + _model->CountsEp(best.match_count, best.unreforged_count)) {
     return false;
   }
   if (reach >= std::nextafter(best.ep, std::numeric_limits<float>::infinity())) return true;
@@ -1304,7 +1301,8 @@ const double* ExactSearch::FillLimitedSums(size_t pair) const {
       ++forced;
     } else {
       const Choice& c = *_worn_choice[depth];
-      const double value = c.linear + _model->_hit_prices[pair / exp_count] * c.hit + _model->_exp_prices[pair % exp_count] * c.exp;
+      const double value =
+          c.linear + _model->_hit_prices[pair / exp_count] * c.hit + _model->_exp_prices[pair % exp_count] * c.exp;
       base += value;
       const double gain = most - value;
       size_t at = gain_count++;
@@ -1415,7 +1413,7 @@ uint32_t ExactSearch::MayImproveRows(double bound, const Node& node, size_t dept
       // the prices on the limited sums and ranges.
       const double* const range = &_limited_ranges[4 * (_limited_row[depth] + j)];
       const Reach ranges =
-          ReachBetween(node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
+          ReachBetween(*_model, node.hit + range[0], node.hit + range[1], node.exp + range[2], node.exp + range[3]);
       const auto limited = [this, at = offset + j](size_t p) { return LimitedSums(p)[at]; };
       // Stopped below the row: the count is not admitted either way.
       reach = std::min(reach, node.linear + Descent(ranges, node, limited, h, x, row.ep) + _model->_margin);
@@ -1940,8 +1938,8 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
     if (_model->_outdoing) {
       next.RemoveIf([&](const Node& node) {
         const HitExp at = HitExpOf(node);
-        return met.Beaten(static_cast<uint32_t>(depth + 1), at.hit, at.exp, node.linear, node.match, 2 * _model->_margin,
-                          Policy::kChangesCount);
+        return met.Beaten(static_cast<uint32_t>(depth + 1), at.hit, at.exp, node.linear, node.match,
+                          2 * _model->_margin, Policy::kChangesCount);
       });
     }
     met.Clear();

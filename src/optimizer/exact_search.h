@@ -304,9 +304,9 @@ class ExactSearch final : public SearchEngine {
   // Inlined, as Descent is: Bound, the search's most frequent step, calls
   // them (Descent with a stride of 1).
   [[gnu::always_inline]] inline Reach ReachOf(const Node& node, size_t depth) const;
-  // Over the hit and expertise between these ends.
-  [[gnu::always_inline]] inline Reach ReachBetween(double hit_low, double hit_high, double exp_low,
-                                                   double exp_high) const;
+  // Over the hit and expertise between these ends, for `model`'s caps.
+  [[gnu::always_inline]] static inline Reach ReachBetween(const SearchModel& model, double hit_low, double hit_high,
+                                                          double exp_low, double exp_high);
   // The least of the bounds less the node's linear EP near prices (h, x),
   // by a descent along each axis from there, which leaves the prices in
   // h and x; `suffix(pair)`: what the items from the depth on can add at
