@@ -41,6 +41,21 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::min(scaled.bounds, kFloatsExact.bounds), std::min(scaled.offers, kFloatsExact.offers)};
 }
 
+// The descent's last budget before the kernel, over the pruned lists: about
+// half the kernel's own time (the kernel scores a combination in some 3.5
+// ns, the descent a bound in some 15 ns where weights tie), so that where
+// the descent still gives up the whole search takes at most half as long
+// again as the kernel alone. Where weights tie nearly every plan the
+// descent's earlier budgets end long before its record is proved, and the
+// search by totals meets too many distinct totals; given this one, every
+// weight 1.3 over the gear sets' pruned lists is decided within 46 ms
+// (handed over to the kernel, up to 1 s), and subtlety_phase4 with mas =
+// has = cri in 5.7 s instead of 19.
+SearchBudget BeforeKernelBudget(const SearchSpace& space) {
+  const uint64_t bounds = std::max<uint64_t>(static_cast<uint64_t>(space.count) / 8, 1);
+  return SearchBudget{bounds, bounds};
+}
+
 // `budget` with a stall (see SearchBudget) of this part of its bounds:
 // where weights tie plans, the search by totals from the best the descent
 // found ends sooner than its proof (spell hit = spi = dod = 2.85 on
@@ -211,7 +226,7 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
     const uint64_t stall_limit = fits ? std::min(limit / 8, kPrunedStallLimit) : limit / 8;
     if (ByTotalsDecides(exact, space, progress, std::max<uint64_t>(stall_limit, 1), reached, best, run)) return true;
     exact.Rebudget(SearchBudget{exact.Budget().bounds, exact.Budget().offers});
-    RunSearchWorkers(exact, space.count, options.threads, best, progress, run, from);
+    from = RunSearchWorkers(exact, space.count, options.threads, best, progress, run, from);
     if (!exact.GaveUp()) return true;
     best = run.IsWorn() ? start : run.Record();
   }
@@ -219,6 +234,12 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
   if (!fits) {
     reporter.Error(kTooManyTiedPlans);
     return false;
+  }
+  if (options.exact_budget == 0) {
+    exact.Rebudget(BeforeKernelBudget(space));
+    from = RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run,
+                            from);
+    if (!exact.GaveUp()) return true;
   }
   // Every record merged so far is a real combination's; the kernel offers
   // all of them again.
