@@ -931,7 +931,18 @@ ExactSearch::ChildReaches ExactSearch::ChildReachesOf(const Node& node, double b
 }
 
 bool ExactSearch::LeafBelow(const Node& leaf, double cut) const {
-  return leaf.linear + HitEp(leaf.hit) + ExpEp(leaf.exp) + _model->_margin < cut;
+  return ExactEp(leaf.linear, leaf.hit, leaf.exp) + _model->_margin < cut;
+}
+
+double ExactSearch::LastItemBest(const Node& node) const {
+  const size_t last = _model->_items.size() - 1;
+  double best = -std::numeric_limits<double>::infinity();
+  for (const Choice& choice : _model->_items[last].choices) {
+    if (choice.dominated[_dominance]) continue;
+    // As Child sums the leaf.
+    best = std::max(best, ExactEp(node.linear + choice.linear, node.hit + choice.hit, node.exp + choice.exp));
+  }
+  return best;
 }
 
 double ExactSearch::RowOfChanges(const Node& leaf, size_t depth, const std::vector<BestRecord>& rows) const {
@@ -1572,7 +1583,14 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
     if (cut != kNoCut && reach(choice) < cut) continue;
     Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
-    double child_bound = Bound(child, depth + 1, cut);
+    // With one item left the leaves themselves are the least bound, and
+    // where weights tie the relaxation lets through nodes whose every leaf
+    // lies below the cut (subtlety_phase4, mas = has = cri, pruned: 54
+    // million such nodes, 216 million leaves of which 1.3 million passed).
+    // Only the one record's: the rows price their limited sums from a
+    // node's relaxed bound.
+    double child_bound = !Keeper::kChangesCount && depth + 2 == _model->_items.size() ? LastItemBest(child)
+                                                                                       : Bound(child, depth + 1, cut);
     if (std::isinf(_model->_margin)) child_bound = Keeper::kUntrusted;
     const uint32_t first_row = keeper.Admit(child_bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;

@@ -351,6 +351,12 @@ class ExactSearch final : public SearchEngine {
   // however the scorer rounds: its exact EP with the margin, as its bound
   // would be. Cheaper than scoring it.
   bool LeafBelow(const Node& leaf, double cut) const;
+  // The exact EP of a leaf of these sums, in double: its linear EP (the
+  // counts' priced in, where they are), hit EP and expertise EP.
+  double ExactEp(double linear, double hit, double exp) const { return linear + HitEp(hit) + ExpEp(exp); }
+  // The most ExactEp of the leaves of `node`, whose items before the last
+  // are chosen: what LeafBelow compares, so no bound of it is less.
+  double LastItemBest(const Node& node) const;
   // The record of the leaf's count of changes, the least it may take
   // (records grow with the count); infinite past the limit.
   double RowOfChanges(const Node& leaf, size_t depth, const std::vector<BestRecord>& rows) const;
