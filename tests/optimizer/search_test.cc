@@ -787,6 +787,47 @@ TEST(SearchTest, PastItsBudgetTheSearchGoesOnByTotals) {
                                  "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요."}));
 }
 
+// Over the pruned lists, where the search by totals passes its limit, the
+// descent goes on within a budget of its own before the kernel would take
+// over: with the budgets the search chooses itself it decides the tied
+// lists in one pass (the kernel would count them again from the start).
+// A budget the caller gives holds throughout (the test above).
+TEST(SearchTest, PastTheLimitOfTheSearchByTotalsTheDescentGoesOnBeforeTheKernel) {
+  std::mt19937 random(7);
+  RandomInputs setup = RandomSetup(random, Shape{9, Amounts::kWhole, WeightKind::kOne});
+  setup.character.items.resize(10, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
+  const SearchSpace space = setup.Prepare();
+  {
+    // The budget the search gives itself over these lists, where every
+    // float step is exact (and so the descent does not stall), ends it.
+    const uint64_t count = static_cast<uint64_t>(space.count);
+    const uint64_t bounds = std::min<uint64_t>(std::max<uint64_t>(1 << 12, count / 256), 1 << 20);
+    const uint64_t offers = std::min<uint64_t>(std::max<uint64_t>(1 << 10, count >> 14), 1 << 16);
+    ExactSearch exact(space, space.worn.ep, SearchBudget{bounds, offers});
+    BestRecord best = exact.Dive();
+    exact.SearchUnits(0, exact.UnitCount(), best);
+    ASSERT_TRUE(exact.GaveUp()) << ToDecimal(space.count);
+  }
+  // The kernel is the plain loop's record (EqualsTheReferenceOnEveryIndex),
+  // and here far faster.
+  const SearchResult kernel = Searched(space, 1, /*exhaustive=*/true);
+  SearchOptions options;
+  options.totals_limit = 2;
+  bool went_back = false;
+  uint64_t decided = 0;
+  options.progress = [&](uint64_t done, uint64_t) {
+    went_back = went_back || done < decided;
+    decided = done;
+  };
+  RecordingReporter reporter;
+  const std::optional<SearchResult> result = Search(space, options, reporter);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->record, kernel.record);
+  EXPECT_EQ(result->is_worn, kernel.is_worn);
+  EXPECT_EQ(decided, space.count);
+  EXPECT_FALSE(went_back);
+}
+
 // Over the full lists a descent that stops finding better plans hands over
 // to the search by totals before its budget is spent. Where that search
 // then passes its limit, the descent goes on and decides: the stall is no
@@ -1280,7 +1321,7 @@ TEST(SearchTest, ADescentThatStallsBeforeTheBestRecordGoesOnFromWhereItStopped) 
   SearchOptions options;
   options.exact_budget = kBudget;
   options.totals_limit = 8;
-  ExpectTheReferenceInOnePass(space, options, {1});
+  ExpectTheReferenceInOnePass(space, options);
 }
 
 // Where the descent gives up after the stall too, with better rows than
