@@ -25,8 +25,13 @@
 // the remaining items can add needs only the range of their hit and
 // expertise and, for a price on each, the most each item can add at that
 // price (a Lagrangian relaxation; it holds for any weights, tiers in any
-// order included). A subtree is left out when its bound, widened by the
-// margin that covers every float rounding between the exact EP and the
+// order included). In the plan's descent a node with one item left is
+// bounded by the exact EP of its leaves instead, which the relaxation can
+// pass by far where weights tie; the count-limited search and the search
+// by totals keep the relaxation there, at whose prices the limited sums
+// and the children's reach are taken. A subtree is left out when its
+// bound, widened by the margin that covers every float rounding between
+// the exact EP and the
 // EP that ScoreIndex computes, stays below the best float EP found; and,
 // where no combination in it can even reach the float just above that EP,
 // when its best possible match and unreforged counts and its highest index
