@@ -31,11 +31,10 @@
 // by totals keep the relaxation there, at whose prices the limited sums
 // and the children's reach are taken. A subtree is left out when its
 // bound, widened by the margin that covers every float rounding between
-// the exact EP and the
-// EP that ScoreIndex computes, stays below the best float EP found; and,
-// where no combination in it can even reach the float just above that EP,
-// when its best possible match and unreforged counts and its highest index
-// cannot beat the best record either.
+// the exact EP and the EP that ScoreIndex computes, stays below the best
+// float EP found; and, where no combination in it can even reach the
+// float just above that EP, when its best possible match and unreforged
+// counts and its highest index cannot beat the best record either.
 //
 // Plans are carried by their float totals, not listed: a node holds the
 // totals of its items as ScoreIndex sums them, so that the float EP and
