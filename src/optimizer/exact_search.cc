@@ -289,6 +289,21 @@ class SearchModel {
   // index.
   std::vector<CombinationIndex> _suffix_index;
   double _margin = 0.0;
+  // The combinations of the last two items' choices (that no other choice
+  // of theirs dominates) that no other one outdoes in linear EP, hit and
+  // expertise together, by linear EP, highest first. Empty where a weight
+  // is negative (the EP then need not grow with hit or expertise), where
+  // every float step is exact (see MakePairTail), and where there would be
+  // more than kPairTailLimit of them, or more than kPairTailPairs before
+  // thinning (over every reforge).
+  struct TailPair {
+    double linear, hit, exp;
+  };
+  static constexpr size_t kPairTailLimit = 32;
+  static constexpr size_t kPairTailPairs = 64;  // before they are thinned out
+  void MakePairTail();
+  std::vector<TailPair> _pair_tail;
+  double _pair_tail_hit = 0.0, _pair_tail_exp = 0.0;  // the most any adds
 };
 
 SearchModel::SearchModel(const SearchSpace& space)
@@ -348,8 +363,52 @@ SearchModel::SearchModel(const SearchSpace& space)
   _linear_by_ep = _margin == 0.0;
   _outdoing = _sums_exact && std::isfinite(_margin);
   MarkDominated();
+  MakePairTail();
   _root.hit_price = static_cast<uint16_t>(_hit_prices.size() / 2);
   _root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
+}
+
+void SearchModel::MakePairTail() {
+  const size_t n = _items.size();
+  // Where every float step is exact the counts are priced into the bounds
+  // and ties are merged by their hit, expertise and EP: there the tail cut
+  // too little to pay for itself (combat_phase3 in eighths with mas = has =
+  // cri, pruned: 60 ms to 121).
+  if (n < 3 || !std::isfinite(_margin) || _margin == 0.0) return;
+  if (!std::all_of(std::begin(_params.weight), std::end(_params.weight), [](float w) { return w >= 0.0f; })) return;
+  const auto open = [](const Item& item) {
+    return std::count_if(item.choices.begin(), item.choices.end(),
+                         [](const Choice& c) { return !c.dominated[kAnyChoice]; });
+  };
+  // Over every reforge (a few hundred pairs) they are far more than the
+  // limit, and sorting them cost small searches more than it saved.
+  if (static_cast<size_t>(open(_items[n - 2]) * open(_items[n - 1])) > kPairTailPairs) return;
+  std::vector<TailPair> all;
+  for (const Choice& a : _items[n - 2].choices) {
+    if (a.dominated[kAnyChoice]) continue;
+    for (const Choice& b : _items[n - 1].choices) {
+      if (!b.dominated[kAnyChoice]) all.push_back(TailPair{a.linear + b.linear, a.hit + b.hit, a.exp + b.exp});
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const TailPair& x, const TailPair& y) {
+    if (x.linear != y.linear) return x.linear > y.linear;
+    if (x.hit != y.hit) return x.hit > y.hit;
+    return x.exp > y.exp;
+  });
+  std::vector<TailPair> kept;
+  for (const TailPair& t : all) {
+    const bool outdone = std::any_of(kept.begin(), kept.end(), [&t](const TailPair& k) {
+      return k.hit >= t.hit && k.exp >= t.exp;
+    });
+    if (outdone) continue;
+    if (kept.size() == kPairTailLimit) return;
+    kept.push_back(t);
+  }
+  for (const TailPair& t : kept) {
+    _pair_tail_hit = std::max(_pair_tail_hit, t.hit);
+    _pair_tail_exp = std::max(_pair_tail_exp, t.exp);
+  }
+  _pair_tail = std::move(kept);
 }
 
 SearchModel::Item SearchModel::MakeItem(const SearchSpace& space, size_t position) const {
@@ -941,6 +1000,17 @@ double ExactSearch::LastItemBest(const Node& node) const {
     if (choice.dominated[_dominance]) continue;
     // As Child sums the leaf.
     best = std::max(best, ExactEp(node.linear + choice.linear, node.hit + choice.hit, node.exp + choice.exp));
+  }
+  return best;
+}
+
+double ExactSearch::PairTailBest(const Node& node) const {
+  const double top = HitEp(node.hit + _model->_pair_tail_hit) + ExpEp(node.exp + _model->_pair_tail_exp);
+  double best = -std::numeric_limits<double>::infinity();
+  for (const SearchModel::TailPair& t : _model->_pair_tail) {
+    const double linear = node.linear + t.linear;
+    if (linear + top <= best) break;
+    best = std::max(best, ExactEp(linear, node.hit + t.hit, node.exp + t.exp));
   }
   return best;
 }
@@ -1594,6 +1664,14 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
     if (std::isinf(_model->_margin)) child_bound = Keeper::kUntrusted;
     const uint32_t first_row = keeper.Admit(child_bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;
+    // With two items left the relaxation still lets through many nodes
+    // whose leaves all fall below the cut where weights tie; the best of
+    // their combinations does not (subtlety_phase4, mas = has = cri,
+    // pruned: a descent of 3.2 s took 1.8).
+    if (!Keeper::kChangesCount && depth + 3 == _model->_items.size() && !_model->_pair_tail.empty() &&
+        keeper.Admit(PairTailBest(child), child, depth + 1, 0) == kNoRow) {
+      continue;
+    }
     scratch.candidates.push_back(Candidate{child_bound, static_cast<uint32_t>(c), child.match, child.unreforged,
                                            choice.digit, child.hit_price, child.exp_price, first_row});
   }

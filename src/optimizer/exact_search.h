@@ -27,9 +27,12 @@
 // price (a Lagrangian relaxation; it holds for any weights, tiers in any
 // order included). In the plan's descent a node with one item left is
 // bounded by the exact EP of its leaves instead, which the relaxation can
-// pass by far where weights tie; the count-limited search and the search
-// by totals keep the relaxation there, at whose prices the limited sums
-// and the children's reach are taken. A subtree is left out when its
+// pass by far where weights tie, and one with two items left is admitted
+// only where the best of their combinations also reaches (where no weight
+// is negative and the EP rounds, see SearchModel::MakePairTail); the
+// count-limited search and the search by totals keep the relaxation
+// there, at whose prices the limited sums and the children's reach are
+// taken. A subtree is left out when its
 // bound, widened by the margin that covers every float rounding between
 // the exact EP and the EP that ScoreIndex computes, stays below the best
 // float EP found; and, where no combination in it can even reach the
@@ -361,6 +364,9 @@ class ExactSearch final : public SearchEngine {
   // The most ExactEp of the leaves of `node`, whose items before the last
   // are chosen: what LeafBelow compares, so no bound of it is less.
   double LastItemBest(const Node& node) const;
+  // The most ExactEp of the leaves of `node`, whose items before the last
+  // two are chosen, from the model's pair tail. REQUIRES: it is not empty.
+  double PairTailBest(const Node& node) const;
   // The record of the leaf's count of changes, the least it may take
   // (records grow with the count); infinite past the limit.
   double RowOfChanges(const Node& leaf, size_t depth, const std::vector<BestRecord>& rows) const;

@@ -669,6 +669,46 @@ TEST(SearchTest, BoundCapsExpertiseAlsoUnderANegativeWeight) {
   for (const uint32_t threads : {1u, 2u}) EXPECT_EQ(Searched(space, threads).record, reference.Record());
 }
 
+// The descent bounds a node with two items left by the best of their
+// combinations that no other outdoes in linear EP, hit and expertise at
+// once, tried by linear EP and cut short once no later one can win.
+// Against the plain loop on random equipments whose weights round and are
+// not negative (where that bound is made): seeds 33 and 128 of the second
+// shape were where a thinning that ignored expertise, or a cut that
+// ignored the hit and expertise still to come, ended elsewhere.
+TEST(SearchTest, BoundOfTheLastTwoItemsHoldsForWeightsOfEitherSign) {
+  const float positive[] = {0.0f, 0.5f, 1.3f, 1.7f, 2.1f, 2.5f, 0.9f};
+  for (const Shape& shape : {Shape{7, Amounts::kWhole, WeightKind::kPool},
+                             Shape{8, Amounts::kWhole, WeightKind::kPool, false, true, true}}) {
+    for (uint32_t seed = 1; seed <= 1000; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      std::mt19937 random(seed);
+      RandomInputs setup = RandomSetup(random, shape);
+      for (float& w : setup.weights) w = positive[std::uniform_int_distribution<int>(0, 6)(random)];
+      const SearchSpace space = setup.Prepare();
+      if (space.count > 100000) continue;  // the plain loop's time
+      ASSERT_EQ(SearchBelowTheUnits(space).Record(), ReferenceSearch(space).Record());
+    }
+  }
+
+  // Where a weight is negative the EP need not grow with hit: moving
+  // spirit (-2.1) into hit (-3.3) adds linear EP and hit together and
+  // still loses, so the two spirit items are best left as they are, which
+  // a thinning by the most of both would drop. Taking the worn reforge off
+  // the crit item gains 4 EP, less than that would have cost its bound.
+  const std::vector<uint32_t> into_hit = {0, ReforgeCode(0, 0)};
+  const Item crit = MakeItem({{STAT_CRI, 1000}}, Reforge{STAT_CRI, STAT_HIT});
+  const Item spirit = MakeItem({{STAT_SPI, 100}});
+  const SearchSpace space =
+      SpaceOf({crit, spirit, spirit}, {into_hit, into_hit, into_hit},
+              ParamsOf(WeightsOf({{WEIGHT_CRI, -3.29f}, {WEIGHT_SPI, -2.1f}, {WEIGHT_WHITE_HIT, -3.3f}})));
+  const RunRecord reference = ReferenceSearch(space);
+  ASSERT_NE(ExactSearch(space, space.worn.ep).Margin(), 0.0);
+  ASSERT_EQ(reference.Record().index, 0u);  // nothing reforged
+  ASSERT_FALSE(reference.IsWorn());
+  EXPECT_EQ(SearchBelowTheUnits(space).Record(), reference.Record());
+}
+
 // Between 2^22 and 2^23 floats step by halves, and every step here is
 // exact (margin 0): a plan a half more than the record reaches exactly the
 // float above it and must be taken on its EP, not left to the counts, which
