@@ -294,13 +294,13 @@ class SearchModel {
   // expertise together, by linear EP, highest first. Empty where a weight
   // is negative (the EP then need not grow with hit or expertise), where
   // every float step is exact (see MakePairTail), and where there would be
-  // more than kPairTailLimit of them, or more than kPairTailPairs before
-  // thinning (over every reforge).
+  // more than kPairTailLimit of them, or more than kPairTailPairs of the
+  // item's thinned choices paired.
   struct TailPair {
     double linear, hit, exp;
   };
   static constexpr size_t kPairTailLimit = 32;
-  static constexpr size_t kPairTailPairs = 64;  // before they are thinned out
+  static constexpr size_t kPairTailPairs = 64;
   void MakePairTail();
   std::vector<TailPair> _pair_tail;
   double _pair_tail_hit = 0.0, _pair_tail_exp = 0.0;  // the most any adds
@@ -368,6 +368,31 @@ SearchModel::SearchModel(const SearchSpace& space)
   _root.exp_price = static_cast<uint16_t>(_exp_prices.size() / 2);
 }
 
+namespace {
+
+// `all` by linear EP, highest first, without those another outdoes (as
+// much linear EP, hit and expertise; of equal ones the first stands); none
+// where more than `limit` would be left.
+template <typename Sums>
+std::optional<std::vector<Sums>> Thinned(std::vector<Sums> all, size_t limit) {
+  std::sort(all.begin(), all.end(), [](const Sums& x, const Sums& y) {
+    if (x.linear != y.linear) return x.linear > y.linear;
+    if (x.hit != y.hit) return x.hit > y.hit;
+    return x.exp > y.exp;
+  });
+  std::vector<Sums> kept;
+  for (const Sums& t : all) {
+    const bool outdone =
+        std::any_of(kept.begin(), kept.end(), [&t](const Sums& k) { return k.hit >= t.hit && k.exp >= t.exp; });
+    if (outdone) continue;
+    if (kept.size() == limit) return std::nullopt;
+    kept.push_back(t);
+  }
+  return kept;
+}
+
+}  // namespace
+
 void SearchModel::MakePairTail() {
   const size_t n = _items.size();
   // Where every float step is exact the counts are priced into the bounds
@@ -376,39 +401,29 @@ void SearchModel::MakePairTail() {
   // cri, pruned: 60 ms to 121).
   if (n < 3 || !std::isfinite(_margin) || _margin == 0.0) return;
   if (!std::all_of(std::begin(_params.weight), std::end(_params.weight), [](float w) { return w >= 0.0f; })) return;
-  const auto open = [](const Item& item) {
-    return std::count_if(item.choices.begin(), item.choices.end(),
-                         [](const Choice& c) { return !c.dominated[kAnyChoice]; });
-  };
-  // Over every reforge (a few hundred pairs) they are far more than the
-  // limit, and sorting them cost small searches more than it saved.
-  if (static_cast<size_t>(open(_items[n - 2]) * open(_items[n - 1])) > kPairTailPairs) return;
-  std::vector<TailPair> all;
-  for (const Choice& a : _items[n - 2].choices) {
-    if (a.dominated[kAnyChoice]) continue;
-    for (const Choice& b : _items[n - 1].choices) {
-      if (!b.dominated[kAnyChoice]) all.push_back(TailPair{a.linear + b.linear, a.hit + b.hit, a.exp + b.exp});
+  // Each item's choices thinned first: a pair with an outdone choice is
+  // outdone, and over every reforge there are a few hundred pairs.
+  std::optional<std::vector<TailPair>> each[2];
+  for (size_t k = 0; k < 2; ++k) {
+    std::vector<TailPair> choices;
+    for (const Choice& c : _items[n - 2 + k].choices) {
+      if (!c.dominated[kAnyChoice]) choices.push_back(TailPair{c.linear, c.hit, c.exp});
     }
+    each[k] = Thinned(std::move(choices), kPairTailLimit);
+    if (!each[k]) return;
   }
-  std::sort(all.begin(), all.end(), [](const TailPair& x, const TailPair& y) {
-    if (x.linear != y.linear) return x.linear > y.linear;
-    if (x.hit != y.hit) return x.hit > y.hit;
-    return x.exp > y.exp;
-  });
-  std::vector<TailPair> kept;
-  for (const TailPair& t : all) {
-    const bool outdone = std::any_of(kept.begin(), kept.end(), [&t](const TailPair& k) {
-      return k.hit >= t.hit && k.exp >= t.exp;
-    });
-    if (outdone) continue;
-    if (kept.size() == kPairTailLimit) return;
-    kept.push_back(t);
+  if (each[0]->size() * each[1]->size() > kPairTailPairs) return;
+  std::vector<TailPair> pairs;
+  for (const TailPair& a : *each[0]) {
+    for (const TailPair& b : *each[1]) pairs.push_back(TailPair{a.linear + b.linear, a.hit + b.hit, a.exp + b.exp});
   }
-  for (const TailPair& t : kept) {
+  std::optional<std::vector<TailPair>> kept = Thinned(std::move(pairs), kPairTailLimit);
+  if (!kept) return;
+  for (const TailPair& t : *kept) {
     _pair_tail_hit = std::max(_pair_tail_hit, t.hit);
     _pair_tail_exp = std::max(_pair_tail_exp, t.exp);
   }
-  _pair_tail = std::move(kept);
+  _pair_tail = std::move(*kept);
 }
 
 SearchModel::Item SearchModel::MakeItem(const SearchSpace& space, size_t position) const {
