@@ -47,10 +47,11 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // the descent still gives up the whole search takes at most half as long
 // again as the kernel alone. Where weights tie nearly every plan the
 // descent's earlier budgets end long before its record is proved, and the
-// search by totals meets too many distinct totals; given this one, every
-// weight 1.3 over the gear sets' pruned lists is decided within 46 ms
-// (handed over to the kernel, up to 1 s), and subtlety_phase4 with mas =
-// has = cri in 5.7 s instead of 19.
+// search by totals meets too many distinct totals. Given this one, 7 of
+// the 8 gear sets whose pruned lists with every weight 1.3 went to the
+// kernel (in up to 0.5 s) are decided in 3 to 116 ms, and subtlety_phase4
+// with mas = has = cri in 2.4 s instead of 19; combat_phase3 with every
+// weight 1.3 still goes to the kernel, 1.1 s then 1.7 s in all.
 SearchBudget BeforeKernelBudget(const SearchSpace& space) {
   const uint64_t bounds = std::max<uint64_t>(static_cast<uint64_t>(space.count) / 8, 1);
   return SearchBudget{bounds, bounds};
