@@ -1660,6 +1660,19 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   const double cut = keeper.Cut();
   // Without a cut (the count-limited search) no reach is compared.
   const ChildReaches reach = cut != kNoCut ? ChildReachesOf(node, bound, depth) : ChildReaches{};
+  // With one item left the leaves themselves are the least bound, and
+  // where weights tie the relaxation lets through nodes whose every leaf
+  // lies below the cut (subtlety_phase4, mas = has = cri, pruned: 54
+  // million such nodes, 216 million leaves of which 1.3 million passed).
+  // With two left it still lets through many whose leaves all fall below;
+  // the best of their combinations does not (there a descent of 3.2 s took
+  // 1.8). Only the one record's: the rows price their limited sums from a
+  // node's relaxed bound. The pair tail holds the choices that the plan's
+  // rule of dominance leaves.
+  const size_t left = _model->_items.size() - (depth + 1);
+  const bool by_leaves = !Keeper::kChangesCount && left == 1;
+  const bool by_pair_tail = !Keeper::kChangesCount && left == 2 && !_model->_pair_tail.empty() &&
+                            _dominance == SearchModel::kAnyChoice;
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
     if (choice.dominated[_dominance]) continue;
@@ -1668,25 +1681,11 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
     if (cut != kNoCut && reach(choice) < cut) continue;
     Node child = Child(node, depth, choice);
     if (!keeper.Within(child, depth + 1)) continue;
-    // With one item left the leaves themselves are the least bound, and
-    // where weights tie the relaxation lets through nodes whose every leaf
-    // lies below the cut (subtlety_phase4, mas = has = cri, pruned: 54
-    // million such nodes, 216 million leaves of which 1.3 million passed).
-    // Only the one record's: the rows price their limited sums from a
-    // node's relaxed bound.
-    double child_bound = !Keeper::kChangesCount && depth + 2 == _model->_items.size() ? LastItemBest(child)
-                                                                                       : Bound(child, depth + 1, cut);
+    double child_bound = by_leaves ? LastItemBest(child) : Bound(child, depth + 1, cut);
     if (std::isinf(_model->_margin)) child_bound = Keeper::kUntrusted;
     const uint32_t first_row = keeper.Admit(child_bound, child, depth + 1, 0);
     if (first_row == kNoRow) continue;
-    // With two items left the relaxation still lets through many nodes
-    // whose leaves all fall below the cut where weights tie; the best of
-    // their combinations does not (subtlety_phase4, mas = has = cri,
-    // pruned: a descent of 3.2 s took 1.8).
-    if (!Keeper::kChangesCount && depth + 3 == _model->_items.size() && !_model->_pair_tail.empty() &&
-        keeper.Admit(PairTailBest(child), child, depth + 1, 0) == kNoRow) {
-      continue;
-    }
+    if (by_pair_tail && keeper.Admit(PairTailBest(child), child, depth + 1, 0) == kNoRow) continue;
     scratch.candidates.push_back(Candidate{child_bound, static_cast<uint32_t>(c), child.match, child.unreforged,
                                            choice.digit, child.hit_price, child.exp_price, first_row});
   }

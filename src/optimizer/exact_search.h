@@ -32,12 +32,14 @@
 // is negative and the EP rounds, see SearchModel::MakePairTail); the
 // count-limited search and the search by totals keep the relaxation
 // there, at whose prices the limited sums and the children's reach are
-// taken. A subtree is left out when its
-// bound, widened by the margin that covers every float rounding between
-// the exact EP and the EP that ScoreIndex computes, stays below the best
-// float EP found; and, where no combination in it can even reach the
-// float just above that EP, when its best possible match and unreforged
-// counts and its highest index cannot beat the best record either.
+// taken.
+//
+// A subtree is left out when its bound, widened by the margin that covers
+// every float rounding between the exact EP and the EP that ScoreIndex
+// computes, stays below the best float EP found; and, where no
+// combination in it can even reach the float just above that EP, when its
+// best possible match and unreforged counts and its highest index cannot
+// beat the best record either.
 //
 // Plans are carried by their float totals, not listed: a node holds the
 // totals of its items as ScoreIndex sums them, so that the float EP and
@@ -365,7 +367,9 @@ class ExactSearch final : public SearchEngine {
   // are chosen: what LeafBelow compares, so no bound of it is less.
   double LastItemBest(const Node& node) const;
   // The most ExactEp of the leaves of `node`, whose items before the last
-  // two are chosen, from the model's pair tail. REQUIRES: it is not empty.
+  // two are chosen, from the model's pair tail. REQUIRES: it is not empty,
+  // and this search leaves out the choices the plan's rule marks
+  // (SearchModel::kAnyChoice), as the tail does.
   double PairTailBest(const Node& node) const;
   // The record of the leaf's count of changes, the least it may take
   // (records grow with the count); infinite past the limit.
