@@ -232,9 +232,7 @@ class SearchModel {
   // Adds the counts, priced (see _match_ep), to every choice's linear EP
   // and the root's, and prepares the bounds again.
   void PriceCountsIntoBounds();
-  double CountsEp(uint32_t match, uint32_t unreforged) const {
-    return _match_ep * match + _unreforged_ep * unreforged;
-  }
+  double CountsEp(uint32_t match, uint32_t unreforged) const { return _match_ep * match + _unreforged_ep * unreforged; }
   // The margin from the scorer's roundings alone, where its inputs are
   // exact.
   double StepMargin(const std::vector<Item>& all, const double* sums, double hit_bound, double exp_bound,
@@ -821,8 +819,7 @@ std::array<double, 8> SearchModel::PartialSumCaps(const std::vector<Item>& all, 
     return caps;
   }
   const double exp_weight = _rooms.has_exp ? w[WEIGHT_EXP] : 0.0;
-  const double exp_chord =
-      exp_bound > 0.0 ? exp_weight * std::min(1.0, _rooms.exp_room / exp_bound) : exp_weight;
+  const double exp_chord = exp_bound > 0.0 ? exp_weight * std::min(1.0, _rooms.exp_room / exp_bound) : exp_weight;
   constexpr int kOrder[8] = {STAT_SPI, STAT_DOD, STAT_PAR, STAT_HIT, STAT_CRI, STAT_HAS, STAT_EXP, STAT_MAS};
   // [k]: the price of term k's amount at the steepest and at the flattest.
   double steep[8], flat[8];
@@ -895,8 +892,8 @@ ExactSearch::Reach ExactSearch::ReachOf(const Node& node, size_t depth) const {
                       node.exp + _model->_suffix_exp_low[depth], node.exp + _model->_suffix_exp_high[depth]);
 }
 
-ExactSearch::Reach ExactSearch::ReachBetween(const SearchModel& model, double hit_low, double hit_high,
-                                             double exp_low, double exp_high) {
+ExactSearch::Reach ExactSearch::ReachBetween(const SearchModel& model, double hit_low, double hit_high, double exp_low,
+                                             double exp_high) {
   const CapRooms& rooms = model._rooms;
   Reach reach;
   reach.hit_points = 0;
@@ -1671,8 +1668,8 @@ void ExactSearch::Expand(const Node& node, double bound, size_t depth, Scratch& 
   // rule of dominance leaves.
   const size_t left = _model->_items.size() - (depth + 1);
   const bool by_leaves = !Keeper::kChangesCount && left == 1;
-  const bool by_pair_tail = !Keeper::kChangesCount && left == 2 && !_model->_pair_tail.empty() &&
-                            _dominance == SearchModel::kAnyChoice;
+  const bool by_pair_tail =
+      !Keeper::kChangesCount && left == 2 && !_model->_pair_tail.empty() && _dominance == SearchModel::kAnyChoice;
   for (size_t c = 0; c < choices.size(); ++c) {
     const Choice& choice = choices[c];
     if (choice.dominated[_dominance]) continue;
@@ -1777,8 +1774,8 @@ void ExactSearch::SearchUnitsWith(uint64_t begin, uint64_t end, const Keeper& ke
         prefix.digits[depth] = digit;
         node = Child(prefix.nodes[depth], depth, choice);
         bound = !keeper.Within(node, depth + 1) ? -std::numeric_limits<double>::infinity()
-                : std::isinf(_model->_margin)         ? Keeper::kUntrusted
-                                              : Bound(node, depth + 1, keeper.Cut());
+                : std::isinf(_model->_margin)   ? Keeper::kUntrusted
+                                                : Bound(node, depth + 1, keeper.Cut());
         first_rows[depth + 1] = 0;
         if constexpr (Keeper::kAdmissionsStand) admitted_at[depth + 1].reset();
         prefix.valid = depth + 1;

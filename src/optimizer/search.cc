@@ -238,8 +238,8 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
   }
   if (options.exact_budget == 0) {
     exact.Rebudget(BeforeKernelBudget(space));
-    from = RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run,
-                            from);
+    from =
+        RunSearchWorkers(exact, space.count, options.threads, run.IsWorn() ? start : run.Record(), progress, run, from);
     if (!exact.GaveUp()) return true;
   }
   // Every record merged so far is a real combination's; the kernel offers

@@ -621,8 +621,7 @@ TEST(SearchTest, MarginCountsTheRoundingOfTheFirstWeightedAmount) {
     items.push_back(MakeItem({{STAT_CRI, crit}}));
     codes.push_back({0, ReforgeCode(0, 3)});  // unreforged, or crit -> mastery (target slot 3)
   }
-  const SearchSpace space =
-      SpaceOf(items, codes, ParamsOf(WeightsOf({{WEIGHT_SPI, 1.3f}, {WEIGHT_MAS, 1.3f}})));
+  const SearchSpace space = SpaceOf(items, codes, ParamsOf(WeightsOf({{WEIGHT_SPI, 1.3f}, {WEIGHT_MAS, 1.3f}})));
   const double half_step = 0x1p-12;  // of a float in [4096, 8192)
   ASSERT_EQ(static_cast<float>(static_cast<double>(1.3f) * 5120) - static_cast<double>(1.3f) * 5120, half_step);
   const double worst = WorstRounding(space);
@@ -673,9 +672,9 @@ TEST(SearchTest, BoundCapsExpertiseAlsoUnderANegativeWeight) {
 // combinations that no other outdoes in linear EP, hit and expertise at
 // once, tried by linear EP and cut short once no later one can win.
 // Against the plain loop on random equipments whose weights round and are
-// not negative (where that bound is made): seeds 33 and 128 of the second
-// shape were where a thinning that ignored expertise, or a cut that
-// ignored the hit and expertise still to come, ended elsewhere.
+// not negative (where that bound is made): a thinning that ignored
+// expertise, or a cut that ignored the hit and expertise still to come,
+// ended elsewhere within the first few hundred seeds.
 TEST(SearchTest, BoundOfTheLastTwoItemsHoldsForWeightsOfEitherSign) {
   const float positive[] = {0.0f, 0.5f, 1.3f, 1.7f, 2.1f, 2.5f, 0.9f};
   for (const Shape& shape : {Shape{7, Amounts::kWhole, WeightKind::kPool},
