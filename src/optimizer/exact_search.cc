@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -2132,6 +2133,10 @@ bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthPr
   // lets through every node of the plans tied with it, in a search that
   // ends at the made-up record: from above would only cost.
   if (!WeightsTie(_model->_params)) return SearchByTotalsFromAbove(best, limit, progress);
+  if (JoinsParts() && JoinParts(best, limit)) {
+    for (size_t depth = 1; depth <= _model->_items.size(); ++depth) progress(depth, _model->_items.size());
+    return true;
+  }
   return ByTotals(best, limit, progress, OneRecord{*this});
 }
 
@@ -2163,6 +2168,280 @@ bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vect
   rows = std::move(records.rows);
   taken = std::move(records.taken);
   return decided;
+}
+
+namespace {
+
+// The nodes of one part of the search that joins two parts, one for each
+// hit and expertise (whole numbers within 2^24 where it is made): of the
+// nodes with the same, the one of highest linear EP, then highest index,
+// since there the counts are priced into the linear EP and every
+// completion adds the same to both.
+template <typename Node>
+class Part {
+ public:
+  void Put(const Node& node) {
+    if (2 * (_nodes.size() + 1) > _slots.size()) Grow();
+    const uint64_t key = KeyOf(node);
+    for (size_t slot = Hash(key) & (_slots.size() - 1);; slot = (slot + 1) & (_slots.size() - 1)) {
+      if (_slots[slot] == kEmpty) {
+        _slots[slot] = static_cast<uint32_t>(_nodes.size());
+        _nodes.push_back(node);
+        return;
+      }
+      Node& held = _nodes[_slots[slot]];
+      if (KeyOf(held) != key) continue;
+      if (node.linear > held.linear || (node.linear == held.linear && node.index > held.index)) held = node;
+      return;
+    }
+  }
+  const std::vector<Node>& Nodes() const { return _nodes; }
+
+ private:
+  static constexpr uint32_t kEmpty = ~uint32_t{0};
+  static uint64_t KeyOf(const Node& node) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(node.hit)) << 32 | static_cast<uint32_t>(node.exp);
+  }
+  static uint64_t Hash(uint64_t key) {
+    key *= 0xff51afd7ed558ccdu;
+    return key ^ (key >> 29);
+  }
+  void Grow() {
+    _slots.assign(std::max<size_t>(64, 2 * _slots.size()), kEmpty);
+    for (size_t at = 0; at < _nodes.size(); ++at) {
+      const uint64_t key = KeyOf(_nodes[at]);
+      size_t slot = Hash(key) & (_slots.size() - 1);
+      while (_slots[slot] != kEmpty) slot = (slot + 1) & (_slots.size() - 1);
+      _slots[slot] = static_cast<uint32_t>(at);
+    }
+  }
+
+  std::vector<Node> _nodes;
+  std::vector<uint32_t> _slots;
+};
+
+// Where the hit EP or the expertise EP is linear in the total: between
+// `low` and `high` (both included), slope * total + offset.
+struct Piece {
+  double low, high;
+  double slope, offset;
+};
+
+// The pieces of the hit EP of the items' hit (see HitEpOf): between the
+// rooms below the caps, which tier takes each further point is the same.
+std::vector<Piece> HitPieces(const CapRooms& rooms, const ScoreParams& p) {
+  std::vector<double> kinks;
+  if (rooms.has_yellow) kinks.push_back(rooms.yellow_room);
+  if (rooms.has_spell) kinks.push_back(rooms.spell_room);
+  std::sort(kinks.begin(), kinks.end());
+  kinks.erase(std::unique(kinks.begin(), kinks.end()), kinks.end());
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  std::vector<Piece> pieces;
+  for (size_t k = 0; k <= kinks.size(); ++k) {
+    const double low = k == 0 ? -kInfinity : kinks[k - 1];
+    const double high = k == kinks.size() ? kInfinity : kinks[k];
+    // A point inside the piece tells which side of each room it lies on.
+    const double inside = std::isinf(low) ? (std::isinf(high) ? 0.0 : high - 1) : std::isinf(high) ? low + 1
+                                                                                                   : (low + high) / 2;
+    // As HitEpOf: each tier as {slope, offset} in the hit.
+    const auto below = [inside](double room) {
+      return inside < room ? std::array<double, 2>{1.0, 0.0} : std::array<double, 2>{0.0, room};
+    };
+    const std::array<double, 2> yellow = rooms.has_yellow ? below(rooms.yellow_room) : std::array<double, 2>{};
+    std::array<double, 2> spell{};
+    if (rooms.has_spell) spell = {below(rooms.spell_room)[0] - yellow[0], below(rooms.spell_room)[1] - yellow[1]};
+    const std::array<double, 2> white = {1.0 - yellow[0] - spell[0], -yellow[1] - spell[1]};
+    const double wy = p.weight[WEIGHT_YELLOW_HIT], ws = p.weight[WEIGHT_SPELL_HIT], ww = p.weight[WEIGHT_WHITE_HIT];
+    pieces.push_back(Piece{low, high, yellow[0] * wy + spell[0] * ws + white[0] * ww,
+                           yellow[1] * wy + spell[1] * ws + white[1] * ww});
+  }
+  return pieces;
+}
+
+// The pieces of the expertise EP (see ExpEpOf): below the room, then
+// past it.
+std::vector<Piece> ExpPieces(const CapRooms& rooms, const ScoreParams& p) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (!rooms.has_exp) return {Piece{-kInfinity, kInfinity, 0.0, 0.0}};
+  const double w = p.weight[WEIGHT_EXP];
+  return {Piece{-kInfinity, rooms.exp_room, w, 0.0}, Piece{rooms.exp_room, kInfinity, 0.0, w * rooms.exp_room}};
+}
+
+// The most of values put at places, over a range of places; on a tie of
+// value the higher index. Places are 0 .. size - 1.
+class RangeMost {
+ public:
+  struct Entry {
+    double value;
+    CombinationIndex index;
+    uint32_t id;
+    bool Beats(const Entry& other) const {
+      return value > other.value || (value == other.value && index > other.index);
+    }
+  };
+  static constexpr Entry kNone{-std::numeric_limits<double>::infinity(), 0, ~uint32_t{0}};
+
+  explicit RangeMost(size_t size) : _size(std::bit_ceil(std::max<size_t>(size, 1))), _tree(2 * _size, kNone) {}
+  void Clear() { std::fill(_tree.begin(), _tree.end(), kNone); }
+  void Put(size_t place, const Entry& entry) {
+    for (size_t at = place + _size; at > 0; at /= 2) {
+      if (!entry.Beats(_tree[at])) break;
+      _tree[at] = entry;
+    }
+  }
+  // Over places [begin, end).
+  Entry Most(size_t begin, size_t end) const {
+    Entry most = kNone;
+    for (size_t low = begin + _size, high = end + _size; low < high; low /= 2, high /= 2) {
+      if (low & 1) Take(most, _tree[low++]);
+      if (high & 1) Take(most, _tree[--high]);
+    }
+    return most;
+  }
+
+ private:
+  static void Take(Entry& most, const Entry& entry) {
+    if (entry.Beats(most)) most = entry;
+  }
+  size_t _size;
+  std::vector<Entry> _tree;
+};
+
+}  // namespace
+
+bool ExactSearch::JoinsParts() const {
+  const SearchModel& m = *_model;
+  if (m._margin != 0.0 || !m._linear_by_ep || m._match_ep == 0.0 || m._items.empty()) return false;
+  // Every value a join sums is a whole multiple of the unreforged count's
+  // price; within 2^52 of them no sum rounds. Bounded by the most each
+  // term can reach, apart from its sign.
+  if (!IsWhole(m._root.hit) || !IsWhole(m._root.exp) || m._root.hit < 0 || m._root.exp < 0) return false;
+  double linear = std::fabs(m._root.linear), hit = m._root.hit, exp = m._root.exp;
+  for (const Item& item : m._items) {
+    double most[3] = {};
+    for (const Choice& c : item.choices) {
+      if (!IsWhole(c.hit) || !IsWhole(c.exp) || c.hit < 0 || c.exp < 0) return false;
+      most[0] = std::max(most[0], std::fabs(c.linear));
+      most[1] = std::max(most[1], std::fabs(c.hit));
+      most[2] = std::max(most[2], std::fabs(c.exp));
+    }
+    linear += most[0], hit += most[1], exp += most[2];
+  }
+  const float* const w = m._params.weight;
+  const double hit_weights = std::fabs(w[WEIGHT_YELLOW_HIT]) + std::fabs(w[WEIGHT_SPELL_HIT]) +
+                             std::fabs(w[WEIGHT_WHITE_HIT]);
+  const double rooms = std::fabs(m._rooms.yellow_room) + std::fabs(m._rooms.spell_room);
+  const double most = linear + 4 * hit_weights * (hit + rooms) + 2 * std::fabs(w[WEIGHT_EXP]) *
+                                                                      (exp + std::fabs(m._rooms.exp_room));
+  return hit < kFloatExactLimit && exp < kFloatExactLimit && most / m._unreforged_ep <= 0x1p52;
+}
+
+bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
+  const std::vector<Item>& items = _model->_items;
+  const size_t n = items.size();
+  const auto live = [&](size_t depth) {
+    size_t count = 0;
+    for (const Choice& c : items[depth].choices) count += c.dominated[_dominance] ? 0 : 1;
+    return count;
+  };
+  // The first part from the root, bounded as ByTotals bounds a depth; the
+  // last from nothing, whole. Each grows by an item on the side that costs
+  // less to grow, until they meet.
+  Part<Node> first, last;
+  first.Put(Root());
+  last.Put(Node{});
+  size_t split = 0, end = n;
+  while (split < end) {
+    const bool forward = first.Nodes().size() * live(split) <= last.Nodes().size() * live(end - 1);
+    const size_t depth = forward ? split : end - 1;
+    Part<Node> grown;
+    for (const Node& node : (forward ? first : last).Nodes()) {
+      for (const Choice& choice : items[depth].choices) {
+        if (choice.dominated[_dominance]) continue;
+        Node child = Child(node, depth, choice);
+        if (forward && depth + 1 < n && !MayReplace(Bound(child, depth + 1), child, depth + 1, best)) continue;
+        grown.Put(child);
+      }
+    }
+    // No completion of the first part replaces the record.
+    if (grown.Nodes().empty()) return true;
+    if (grown.Nodes().size() > limit) return false;
+    if (forward) {
+      first = std::move(grown);
+      ++split;
+    } else {
+      last = std::move(grown);
+      --end;
+    }
+  }
+  if (const std::optional<Node> leaf = Joined(first.Nodes(), last.Nodes())) Offer(*leaf, best);
+  return true;
+}
+
+std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& first, const std::vector<Node>& last) const {
+  // The last part's places by hit, and both parts by expertise.
+  std::vector<double> hits;
+  for (const Node& node : last) hits.push_back(node.hit);
+  std::sort(hits.begin(), hits.end());
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  const auto place = [&hits](double hit) { return std::lower_bound(hits.begin(), hits.end(), hit) - hits.begin(); };
+  const auto by_exp = [](const std::vector<Node>& nodes) {
+    std::vector<uint32_t> order(nodes.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&nodes](uint32_t a, uint32_t b) { return nodes[a].exp < nodes[b].exp; });
+    return order;
+  };
+  const std::vector<uint32_t> first_order = by_exp(first), last_order = by_exp(last);
+  RangeMost most(hits.size());
+  double best_value = -std::numeric_limits<double>::infinity();
+  CombinationIndex best_index = 0;
+  size_t best_first = 0, best_last = 0;
+  for (const Piece& h : HitPieces(_model->_rooms, _model->_params)) {
+    for (const Piece& x : ExpPieces(_model->_rooms, _model->_params)) {
+      // Within the pieces the EP of a pair is the sum of what each node
+      // brings at their slopes. Which last nodes a first node may pair with
+      // by expertise only grows in this order: below the room, first nodes
+      // of most expertise first and last nodes of least; past it, the
+      // reverse.
+      const bool past = std::isfinite(x.low);
+      most.Clear();
+      size_t taken = 0;
+      for (size_t k = 0; k < first.size(); ++k) {
+        const Node& a = first[first_order[past ? k : first.size() - 1 - k]];
+        for (; taken < last.size(); ++taken) {
+          const Node& b = last[last_order[past ? last.size() - 1 - taken : taken]];
+          if (past ? a.exp + b.exp < x.low : a.exp + b.exp > x.high) break;
+          const uint32_t id = last_order[past ? last.size() - 1 - taken : taken];
+          most.Put(static_cast<size_t>(place(b.hit)),
+                   RangeMost::Entry{b.linear + h.slope * b.hit + x.slope * b.exp, b.index, id});
+        }
+        const size_t begin = static_cast<size_t>(place(h.low - a.hit));
+        const size_t end = static_cast<size_t>(std::upper_bound(hits.begin(), hits.end(), h.high - a.hit) - hits.begin());
+        if (begin >= end) continue;
+        const RangeMost::Entry b = most.Most(begin, end);
+        if (b.id == RangeMost::kNone.id) continue;
+        const double value = a.linear + h.slope * a.hit + x.slope * a.exp + h.offset + x.offset + b.value;
+        const CombinationIndex index = a.index + b.index;
+        if (value > best_value || (value == best_value && index > best_index)) {
+          best_value = value;
+          best_index = index;
+          best_first = static_cast<size_t>(&a - first.data());
+          best_last = b.id;
+        }
+      }
+    }
+  }
+  if (best_value == -std::numeric_limits<double>::infinity()) return std::nullopt;
+  Node leaf = first[best_first];
+  const Node& b = last[best_last];
+  leaf.linear += b.linear;
+  leaf.hit += b.hit;
+  leaf.exp += b.exp;
+  for (int s = 0; s < kStatCount; ++s) leaf.totals[s] += b.totals[s];
+  leaf.match += b.match;
+  leaf.unreforged += b.unreforged;
+  leaf.index += b.index;
+  return leaf;
 }
 
 ExactSearch::~ExactSearch() = default;

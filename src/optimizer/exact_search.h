@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "optimizer/best_record.h"
@@ -284,6 +285,34 @@ class ExactSearch final : public SearchEngine {
   struct RowRecords;
   template <typename Records, typename Policy>
   bool ByTotals(Records& records, uint64_t limit, const DepthProgress& progress, const Policy& policy) const;
+  // The plan's search by totals where weights tie plans and every float
+  // step is exact, with the counts priced into the linear EP: a node's
+  // linear EP, hit and expertise then decide every completion of it, so a
+  // part of the items needs one node for each hit and expertise (of the
+  // highest linear EP, then index). The items split into a first part,
+  // grown from the root and bounded as ByTotals bounds a depth, and a last
+  // part, grown from nothing and whole; each grows by an item on the side
+  // that costs less, until they meet, and then every node of the first is
+  // paired with its best in the last (see Joined). Its work grows with
+  // the nodes of the two parts (some thousands to a hundred thousand on
+  // the full lists with three weights equal, where a depth of ByTotals
+  // held up to 133,000 and every depth its own), not with the plans tied,
+  // and its memory with the larger part. Whether it may be made
+  // (JoinsParts: no sum it makes can round), and whether it decided
+  // (false where a part would pass `limit` nodes; `best` is then as it
+  // was).
+  bool JoinsParts() const;
+  bool JoinParts(BestRecord& best, uint64_t limit) const;
+  // The leaf of the highest exact EP, then index, among the pairs of a
+  // node of `first` (items before the split chosen) and one of `last`
+  // (the items from there). Over the pieces in which the hit EP and the
+  // expertise EP of a pair are linear, the EP of a pair is a sum of what
+  // each node brings, and the pairs a piece holds are the last nodes
+  // within a range of hit and of expertise: in an order of the first
+  // nodes in which the range of expertise only grows, the last nodes
+  // within it are kept by hit, and each first node takes the most over
+  // its range of hit. O((f + l) log l) for each of up to six pieces.
+  std::optional<Node> Joined(const std::vector<Node>& first, const std::vector<Node>& last) const;
   // The single-choice items alone.
   Node Root() const;
   // What tells nodes at one depth apart, as bits: the totals of the stats

@@ -1132,6 +1132,59 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
   }
 }
 
+// Where weights tie and every float step is exact, the search by totals
+// pairs the nodes of two parts of the items over the pieces in which the
+// hit EP and the expertise EP are linear. Against the plain loop, from no
+// record and from a dive, with weights of a few binary digits (ties,
+// zeros and a negative one among them) and each cap put where the best
+// plans lie (on their totals or a point to either side): a piece that
+// reaches a point past its kink, or an order of pairing that skips some,
+// would pair the wrong nodes there.
+TEST(SearchTest, SearchByTotalsOverTwoPartsEqualsTheReference) {
+  const float exact_weights[] = {0.0f, 0.5f, 1.0f, 1.25f, 2.0f, 2.5f, -0.5f};
+  const Shape shapes[] = {{7, Amounts::kWhole, WeightKind::kTriples, false, true, true},
+                          {3, Amounts::kWhole, WeightKind::kTriples, true, false, true}};
+  int joined = 0;
+  for (const Shape& shape : shapes) {
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      std::mt19937 random(seed);
+      auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+      RandomInputs setup = RandomSetup(random, shape);
+      for (float& w : setup.weights) w = exact_weights[pick(0, 6)];
+      const float secondary = exact_weights[pick(1, 5)];
+      setup.weights[WEIGHT_CRI] = setup.weights[WEIGHT_HAS] = setup.weights[WEIGHT_MAS] = secondary;
+      // Each cap at the totals of the best plan or of any other, or a point
+      // to either side.
+      const SearchSpace before = setup.Prepare();
+      const auto anchor = [&] {
+        const int any = pick(0, static_cast<int>(std::min<CombinationIndex>(before.count, 1 << 20)) - 1);
+        return pick(0, 1) == 0 ? ReferenceSearch(before).Record() : ScoreIndex(before, static_cast<CombinationIndex>(any));
+      };
+      Caps& caps = setup.character.caps;
+      caps.hit.yellow = anchor().hit + static_cast<float>(pick(-1, 1));
+      caps.hit.spell = anchor().hit + static_cast<float>(pick(-1, 1));
+      caps.exp = anchor().exp + static_cast<float>(pick(-1, 1));
+      const SearchSpace space = setup.Prepare();
+      const ExactSearch exact(space, space.worn.ep);
+      if (exact.Margin() != 0.0 || !WeightsTie(space.score)) continue;
+      ++joined;
+      const RunRecord reference = ReferenceSearch(space);
+      for (const bool dive : {false, true}) {
+        SCOPED_TRACE(dive ? "from a dive" : "from no record");
+        BestRecord best = dive ? exact.Dive() : kEmptyBestRecord;
+        ASSERT_TRUE(exact.SearchByTotals(best, kTotalsLimit, [](size_t, size_t) {}));
+        RunRecord run(space.worn);
+        run.Merge(best);
+        ASSERT_EQ(run.Record(), reference.Record());
+        ASSERT_EQ(run.IsWorn(), reference.IsWorn());
+      }
+    }
+  }
+  // Most set-ups are of that kind, or the test shows nothing.
+  EXPECT_GT(joined, 300);
+}
+
 // Ties that the search by totals keeps to few nodes a depth, each within a
 // limit that a node for each distinct totals would pass:
 // - where every float step is exact (weights of a few binary digits, whole
