@@ -2267,51 +2267,55 @@ std::vector<Piece> ExpPieces(const CapRooms& rooms, const ScoreParams& p) {
   return {Piece{-kInfinity, rooms.exp_room, w, 0.0}, Piece{rooms.exp_room, kInfinity, 0.0, w * rooms.exp_room}};
 }
 
-// The most of values put at places, over a range of places; on a tie of
-// value the higher index. Places are 0 .. size - 1.
+// The most of values put at places, over a range of places: the value of
+// the entry of `id` (of `index`, which decides ties for the higher), or
+// none. Places are 0 .. size - 1.
 class RangeMost {
  public:
+  static constexpr uint32_t kNone = ~uint32_t{0};
   struct Entry {
     double value;
-    CombinationIndex index;
     uint32_t id;
-    bool Beats(const Entry& other) const {
-      return value > other.value || (value == other.value && index > other.index);
-    }
   };
-  static constexpr Entry kNone{-std::numeric_limits<double>::infinity(), 0, ~uint32_t{0}};
 
-  explicit RangeMost(size_t size) : _size(std::bit_ceil(std::max<size_t>(size, 1))), _tree(2 * _size, kNone) {}
-  void Clear() { std::fill(_tree.begin(), _tree.end(), kNone); }
+  RangeMost(size_t size, const std::vector<CombinationIndex>& index)
+      : _size(std::bit_ceil(std::max<size_t>(size, 1))), _tree(2 * _size), _index(index) {
+    Clear();
+  }
+  void Clear() { std::fill(_tree.begin(), _tree.end(), Entry{-std::numeric_limits<double>::infinity(), kNone}); }
   void Put(size_t place, const Entry& entry) {
-    for (size_t at = place + _size; at > 0; at /= 2) {
-      if (!entry.Beats(_tree[at])) break;
-      _tree[at] = entry;
-    }
+    for (size_t at = place + _size; at > 0 && Beats(entry, _tree[at]); at /= 2) _tree[at] = entry;
   }
   // Over places [begin, end).
   Entry Most(size_t begin, size_t end) const {
-    Entry most = kNone;
+    Entry most{-std::numeric_limits<double>::infinity(), kNone};
     for (size_t low = begin + _size, high = end + _size; low < high; low /= 2, high /= 2) {
-      if (low & 1) Take(most, _tree[low++]);
-      if (high & 1) Take(most, _tree[--high]);
+      if ((low & 1) != 0) Take(most, _tree[low++]);
+      if ((high & 1) != 0) Take(most, _tree[--high]);
     }
     return most;
   }
 
  private:
-  static void Take(Entry& most, const Entry& entry) {
-    if (entry.Beats(most)) most = entry;
+  void Take(Entry& most, const Entry& entry) const {
+    if (Beats(entry, most)) most = entry;
+  }
+  bool Beats(const Entry& a, const Entry& b) const {
+    if (a.value != b.value) return a.value > b.value;
+    return a.id != kNone && (b.id == kNone || _index[a.id] > _index[b.id]);
   }
   size_t _size;
   std::vector<Entry> _tree;
+  const std::vector<CombinationIndex>& _index;
 };
 
 }  // namespace
 
 bool ExactSearch::JoinsParts() const {
   const SearchModel& m = *_model;
-  if (m._margin != 0.0 || !m._linear_by_ep || m._match_ep == 0.0 || m._items.empty()) return false;
+  if (!WeightsTie(m._params) || m._margin != 0.0 || !m._linear_by_ep || m._match_ep == 0.0 || m._items.empty()) {
+    return false;
+  }
   // Every value a join sums is a whole multiple of the unreforged count's
   // price; within 2^52 of them no sum rounds. Bounded by the most each
   // term can reach, apart from its sign.
@@ -2379,23 +2383,34 @@ bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
 }
 
 std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& first, const std::vector<Node>& last) const {
-  // The last part's places by hit, and both parts by expertise.
+  // The last part's places by hit; both parts in order of expertise, with
+  // what the pairing reads of them side by side.
   std::vector<double> hits;
   for (const Node& node : last) hits.push_back(node.hit);
   std::sort(hits.begin(), hits.end());
   hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-  const auto place = [&hits](double hit) { return std::lower_bound(hits.begin(), hits.end(), hit) - hits.begin(); };
-  const auto by_exp = [](const std::vector<Node>& nodes) {
-    std::vector<uint32_t> order(nodes.size());
-    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&nodes](uint32_t a, uint32_t b) { return nodes[a].exp < nodes[b].exp; });
-    return order;
+  struct Sums {
+    double linear, hit, exp;
+    uint32_t id, place;
   };
-  const std::vector<uint32_t> first_order = by_exp(first), last_order = by_exp(last);
-  RangeMost most(hits.size());
+  const auto by_exp = [&hits](const std::vector<Node>& nodes) {
+    std::vector<Sums> sums;
+    sums.reserve(nodes.size());
+    for (uint32_t id = 0; id < nodes.size(); ++id) {
+      const Node& node = nodes[id];
+      const auto at = std::lower_bound(hits.begin(), hits.end(), node.hit);
+      sums.push_back(Sums{node.linear, node.hit, node.exp, id, static_cast<uint32_t>(at - hits.begin())});
+    }
+    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.exp < b.exp; });
+    return sums;
+  };
+  const std::vector<Sums> firsts = by_exp(first), lasts = by_exp(last);
+  std::vector<CombinationIndex> last_index;
+  for (const Node& node : last) last_index.push_back(node.index);
+  RangeMost most(hits.size(), last_index);
   double best_value = -std::numeric_limits<double>::infinity();
   CombinationIndex best_index = 0;
-  size_t best_first = 0, best_last = 0;
+  uint32_t best_first = 0, best_last = 0;
   for (const Piece& h : HitPieces(_model->_rooms, _model->_params)) {
     for (const Piece& x : ExpPieces(_model->_rooms, _model->_params)) {
       // Within the pieces the EP of a pair is the sum of what each node
@@ -2406,26 +2421,26 @@ std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& fi
       const bool past = std::isfinite(x.low);
       most.Clear();
       size_t taken = 0;
-      for (size_t k = 0; k < first.size(); ++k) {
-        const Node& a = first[first_order[past ? k : first.size() - 1 - k]];
-        for (; taken < last.size(); ++taken) {
-          const Node& b = last[last_order[past ? last.size() - 1 - taken : taken]];
+      for (size_t k = 0; k < firsts.size(); ++k) {
+        const Sums& a = firsts[past ? k : firsts.size() - 1 - k];
+        for (; taken < lasts.size(); ++taken) {
+          const Sums& b = lasts[past ? lasts.size() - 1 - taken : taken];
           if (past ? a.exp + b.exp < x.low : a.exp + b.exp > x.high) break;
-          const uint32_t id = last_order[past ? last.size() - 1 - taken : taken];
-          most.Put(static_cast<size_t>(place(b.hit)),
-                   RangeMost::Entry{b.linear + h.slope * b.hit + x.slope * b.exp, b.index, id});
+          most.Put(b.place, RangeMost::Entry{b.linear + h.slope * b.hit + x.slope * b.exp, b.id});
         }
-        const size_t begin = static_cast<size_t>(place(h.low - a.hit));
-        const size_t end = static_cast<size_t>(std::upper_bound(hits.begin(), hits.end(), h.high - a.hit) - hits.begin());
+        const auto begin = std::lower_bound(hits.begin(), hits.end(), h.low - a.hit);
+        const auto end = std::upper_bound(begin, hits.end(), h.high - a.hit);
         if (begin >= end) continue;
-        const RangeMost::Entry b = most.Most(begin, end);
-        if (b.id == RangeMost::kNone.id) continue;
+        const RangeMost::Entry b = most.Most(static_cast<size_t>(begin - hits.begin()),
+                                             static_cast<size_t>(end - hits.begin()));
+        if (b.id == RangeMost::kNone) continue;
         const double value = a.linear + h.slope * a.hit + x.slope * a.exp + h.offset + x.offset + b.value;
-        const CombinationIndex index = a.index + b.index;
-        if (value > best_value || (value == best_value && index > best_index)) {
+        if (value < best_value) continue;
+        const CombinationIndex index = first[a.id].index + last_index[b.id];
+        if (value > best_value || index > best_index) {
           best_value = value;
           best_index = index;
-          best_first = static_cast<size_t>(&a - first.data());
+          best_first = a.id;
           best_last = b.id;
         }
       }

@@ -218,6 +218,12 @@ class ExactSearch final : public SearchEngine {
   bool SearchChangesByTotals(std::vector<BestRecord>& rows, std::vector<bool>& taken, uint64_t limit,
                              const DepthProgress& progress) const;
 
+  // Whether SearchByTotals joins two parts of the items (see JoinParts):
+  // weights tie, every float step is exact and no sum it makes can round.
+  // Its work then follows the distinct hit and expertise of each part,
+  // not the tied plans a descent meets one by one.
+  bool JoinsParts() const;
+
   uint64_t UnitCount() const override { return _unit_count; }
   CombinationIndex UnitSize() const override { return _unit_size; }
   void SearchUnits(uint64_t begin, uint64_t end, BestRecord& best) const override;
@@ -297,11 +303,9 @@ class ExactSearch final : public SearchEngine {
   // the nodes of the two parts (some thousands to a hundred thousand on
   // the full lists with three weights equal, where a depth of ByTotals
   // held up to 133,000 and every depth its own), not with the plans tied,
-  // and its memory with the larger part. Whether it may be made
-  // (JoinsParts: no sum it makes can round), and whether it decided
-  // (false where a part would pass `limit` nodes; `best` is then as it
-  // was).
-  bool JoinsParts() const;
+  // and its memory with the larger part. Whether it decided (false where
+  // a part would pass `limit` nodes; `best` is then as it was).
+  // REQUIRES: JoinsParts.
   bool JoinParts(BestRecord& best, uint64_t limit) const;
   // The leaf of the highest exact EP, then index, among the pairs of a
   // node of `first` (items before the split chosen) and one of `last`

@@ -41,6 +41,18 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   return {std::min(scaled.bounds, kFloatsExact.bounds), std::min(scaled.offers, kFloatsExact.offers)};
 }
 
+// Where the search by totals joins two parts of the items (weights tie and
+// every float step is exact, see ExactSearch::JoinsParts), the descent
+// hands over after a few thousand bounds: the join takes some
+// milliseconds whatever the ties, where the descent scores tied plans one
+// by one. With the budget of other exact spaces (2^20 bounds), eighths
+// with mas = has = cri took 30 ms of descent before a join of 10 to 25 on
+// the full lists, and up to 88 ms before one of 6 on the pruned; within
+// this one, 2 to 26 ms in all on the full lists and 1.3 to 12 on the
+// pruned. The sweep's exact inputs, which the descent decides, took no
+// longer.
+constexpr SearchBudget kBeforeJoin{uint64_t{1} << 14, uint64_t{1} << 14};
+
 // The descent's last budget before the kernel, over the pruned lists: about
 // half the kernel's own time (the kernel scores a combination in some 3.5
 // ns, the descent a bound in some 15 ns where weights tie), so that where
@@ -182,7 +194,9 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
   // changes its budget.
   ExactSearch exact(std::move(model), space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
   const bool floats_exact = exact.Margin() == 0.0;
-  if (floats_exact && options.exact_budget == 0) exact.Rebudget(ExactSearchBudget(space, 0, fits, true));
+  if (floats_exact && options.exact_budget == 0) {
+    exact.Rebudget(exact.JoinsParts() ? kBeforeJoin : ExactSearchBudget(space, 0, fits, true));
+  }
   if (!floats_exact && options.threads <= 1 && (!fits || WeightsTie(space.score))) {
     exact.Rebudget(WithStall(exact.Budget(), fits ? kPrunedStallPart : kPlanStallPart));
   }
