@@ -2389,17 +2389,33 @@ std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& fi
   for (const Node& node : last) hits.push_back(node.hit);
   std::sort(hits.begin(), hits.end());
   hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  // The place of the first hit at `hit` or above. The hits are whole (see
+  // JoinsParts), and where they span no more than some times their count,
+  // a table for each whole number between them spares the search.
+  std::vector<uint32_t> place_at;
+  if (hits.back() - hits.front() < 16.0 * static_cast<double>(hits.size()) + 4096) {
+    place_at.resize(static_cast<size_t>(hits.back() - hits.front()) + 1);
+    for (size_t at = 0, k = 0; at < place_at.size(); ++at) {
+      while (hits[k] < hits.front() + static_cast<double>(at)) ++k;
+      place_at[at] = static_cast<uint32_t>(k);
+    }
+  }
+  const auto place = [&hits, &place_at](double hit) -> size_t {
+    if (!(hit > hits.front())) return 0;
+    if (hit > hits.back()) return hits.size();
+    if (place_at.empty()) return static_cast<size_t>(std::lower_bound(hits.begin(), hits.end(), hit) - hits.begin());
+    return place_at[static_cast<size_t>(std::ceil(hit - hits.front()))];
+  };
   struct Sums {
     double linear, hit, exp;
     uint32_t id, place;
   };
-  const auto by_exp = [&hits](const std::vector<Node>& nodes) {
+  const auto by_exp = [&place](const std::vector<Node>& nodes) {
     std::vector<Sums> sums;
     sums.reserve(nodes.size());
     for (uint32_t id = 0; id < nodes.size(); ++id) {
       const Node& node = nodes[id];
-      const auto at = std::lower_bound(hits.begin(), hits.end(), node.hit);
-      sums.push_back(Sums{node.linear, node.hit, node.exp, id, static_cast<uint32_t>(at - hits.begin())});
+      sums.push_back(Sums{node.linear, node.hit, node.exp, id, static_cast<uint32_t>(place(node.hit))});
     }
     std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.exp < b.exp; });
     return sums;
@@ -2407,6 +2423,12 @@ std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& fi
   const std::vector<Sums> firsts = by_exp(first), lasts = by_exp(last);
   std::vector<CombinationIndex> last_index;
   for (const Node& node : last) last_index.push_back(node.index);
+  // What the sums of a pair can reach: a piece out of reach holds none.
+  double low_hit = std::numeric_limits<double>::infinity(), high_hit = -low_hit;
+  for (const Sums& a : firsts) low_hit = std::min(low_hit, a.hit), high_hit = std::max(high_hit, a.hit);
+  const double low_exp = firsts.front().exp + lasts.front().exp, high_exp = firsts.back().exp + lasts.back().exp;
+  low_hit += hits.front();
+  high_hit += hits.back();
   RangeMost most(hits.size(), last_index);
   double best_value = -std::numeric_limits<double>::infinity();
   CombinationIndex best_index = 0;
@@ -2418,6 +2440,7 @@ std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& fi
       // by expertise only grows in this order: below the room, first nodes
       // of most expertise first and last nodes of least; past it, the
       // reverse.
+      if (h.high < low_hit || h.low > high_hit || x.high < low_exp || x.low > high_exp) continue;
       const bool past = std::isfinite(x.low);
       most.Clear();
       size_t taken = 0;
@@ -2428,11 +2451,10 @@ std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& fi
           if (past ? a.exp + b.exp < x.low : a.exp + b.exp > x.high) break;
           most.Put(b.place, RangeMost::Entry{b.linear + h.slope * b.hit + x.slope * b.exp, b.id});
         }
-        const auto begin = std::lower_bound(hits.begin(), hits.end(), h.low - a.hit);
-        const auto end = std::upper_bound(begin, hits.end(), h.high - a.hit);
+        // Whole hits: past `high` is from `high + 1` on.
+        const size_t begin = place(h.low - a.hit), end = place(h.high - a.hit + 1);
         if (begin >= end) continue;
-        const RangeMost::Entry b = most.Most(static_cast<size_t>(begin - hits.begin()),
-                                             static_cast<size_t>(end - hits.begin()));
+        const RangeMost::Entry b = most.Most(begin, end);
         if (b.id == RangeMost::kNone) continue;
         const double value = a.linear + h.slope * a.hit + x.slope * a.exp + h.offset + x.offset + b.value;
         if (value < best_value) continue;

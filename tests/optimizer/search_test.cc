@@ -1186,15 +1186,24 @@ TEST(SearchTest, SearchPastItsBudgetTakesTheRecordFromAbove) {
 // would pair the wrong nodes there.
 TEST(SearchTest, SearchByTotalsOverTwoPartsEqualsTheReference) {
   const float exact_weights[] = {0.0f, 0.5f, 1.0f, 1.25f, 2.0f, 2.5f, -0.5f};
-  const Shape shapes[] = {{7, Amounts::kWhole, WeightKind::kTriples, false, true, true},
-                          {3, Amounts::kWhole, WeightKind::kTriples, true, false, true}};
+  // Amounts 64 times as large spread the hits far wider than there are
+  // nodes.
+  const std::pair<Shape, float> shapes[] = {{{7, Amounts::kWhole, WeightKind::kTriples, false, true, true}, 1.0f},
+                                            {{3, Amounts::kWhole, WeightKind::kTriples, true, false, true}, 1.0f},
+                                            {{6, Amounts::kWhole, WeightKind::kTriples, false, false, true}, 64.0f}};
   int joined = 0;
-  for (const Shape& shape : shapes) {
+  for (const auto& [shape, scale] : shapes) {
     for (uint32_t seed = 1; seed <= 300; ++seed) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape) + ", amounts times " +
+                   std::to_string(static_cast<int>(scale)));
       std::mt19937 random(seed);
       auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
       RandomInputs setup = RandomSetup(random, shape);
+      for (Item& item : setup.character.items) {
+        for (StatValue& stat : item.stats) stat.value *= scale;
+      }
+      setup.character.ratings.hit *= scale;
+      setup.character.ratings.exp *= scale;
       for (float& w : setup.weights) w = exact_weights[pick(0, 6)];
       const float secondary = exact_weights[pick(1, 5)];
       setup.weights[WEIGHT_CRI] = setup.weights[WEIGHT_HAS] = setup.weights[WEIGHT_MAS] = secondary;
@@ -1226,7 +1235,7 @@ TEST(SearchTest, SearchByTotalsOverTwoPartsEqualsTheReference) {
     }
   }
   // Most set-ups are of that kind, or the test shows nothing.
-  EXPECT_GT(joined, 300);
+  EXPECT_GT(joined, 450);
 }
 
 // Ties that the search by totals keeps to few nodes a depth, each within a
