@@ -2417,8 +2417,20 @@ std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& fi
       const Node& node = nodes[id];
       sums.push_back(Sums{node.linear, node.hit, node.exp, id, static_cast<uint32_t>(place(node.hit))});
     }
-    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.exp < b.exp; });
-    return sums;
+    // The expertise is whole (see JoinsParts): counted out by its value
+    // where its range is not far wider than the nodes.
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const Sums& sum : sums) low = std::min(low, sum.exp), high = std::max(high, sum.exp);
+    if (!(high - low < 4.0 * static_cast<double>(sums.size()) + 4096)) {
+      std::stable_sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.exp < b.exp; });
+      return sums;
+    }
+    std::vector<uint32_t> starts(static_cast<size_t>(high - low) + 2, 0);
+    for (const Sums& sum : sums) ++starts[static_cast<size_t>(sum.exp - low) + 1];
+    for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    std::vector<Sums> sorted(sums.size());
+    for (const Sums& sum : sums) sorted[starts[static_cast<size_t>(sum.exp - low)]++] = sum;
+    return sorted;
   };
   const std::vector<Sums> firsts = by_exp(first), lasts = by_exp(last);
   std::vector<CombinationIndex> last_index;

@@ -72,7 +72,10 @@
 // the depth-first search has a budget, past which SearchByTotals decides
 // by the distinct totals instead, whose work grows with their number (see
 // there), never with the number of tied plans; where every float step is
-// exact, with the distinct hit and expertise alone (a node each at most).
+// exact, with the distinct hit and expertise alone (a node each at most),
+// and where weights tie there, with those of two parts of the items, each
+// part grown by itself and the two then joined (see JoinParts: up to some
+// 40,000 a part on the full lists with three weights equal, 14 to 19 ms).
 // Elsewhere that number still grows with the items where weights tie stats
 // the scorer rounds one by one (three secondary weights equal and not
 // exact in binary: about threefold an item), and past kTotalsLimit a depth
