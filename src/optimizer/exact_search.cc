@@ -2369,7 +2369,9 @@ bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
     }
     // No completion of the first part replaces the record.
     if (grown.Nodes().empty()) return true;
-    if (grown.Nodes().size() > limit) return false;
+    // Three parts are held at once (the two and the one growing), within
+    // the two depths' worth that ByTotals holds.
+    if (grown.Nodes().size() > std::max<uint64_t>(limit / 2, 1)) return false;
     if (forward) {
       first = std::move(grown);
       ++split;

@@ -307,7 +307,7 @@ class ExactSearch final : public SearchEngine {
   // the full lists with three weights equal, where a depth of ByTotals
   // held up to 133,000 and every depth its own), not with the plans tied,
   // and its memory with the larger part. Whether it decided (false where
-  // a part would pass `limit` nodes; `best` is then as it was).
+  // a part would pass half of `limit` nodes; `best` is then as it was).
   // REQUIRES: JoinsParts.
   bool JoinParts(BestRecord& best, uint64_t limit) const;
   // The leaf of the highest exact EP, then index, among the pairs of a

@@ -50,7 +50,8 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // the full lists, and up to 88 ms before one of 6 on the pruned; within
 // this one, 2 to 26 ms in all on the full lists and 1.3 to 12 on the
 // pruned. The sweep's exact inputs, which the descent decides, took no
-// longer.
+// longer. Never more than the budget of other exact spaces, which is
+// less on the smallest pruned spaces, where the kernel is soon done.
 constexpr SearchBudget kBeforeJoin{uint64_t{1} << 14, uint64_t{1} << 14};
 
 // The descent's last budget before the kernel, over the pruned lists: about
@@ -195,7 +196,10 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
   ExactSearch exact(std::move(model), space.worn.ep, ExactSearchBudget(space, options.exact_budget, fits, false));
   const bool floats_exact = exact.Margin() == 0.0;
   if (floats_exact && options.exact_budget == 0) {
-    exact.Rebudget(exact.JoinsParts() ? kBeforeJoin : ExactSearchBudget(space, 0, fits, true));
+    const SearchBudget budget = ExactSearchBudget(space, 0, fits, true);
+    exact.Rebudget(exact.JoinsParts() ? SearchBudget{std::min(budget.bounds, kBeforeJoin.bounds),
+                                                     std::min(budget.offers, kBeforeJoin.offers)}
+                                      : budget);
   }
   if (!floats_exact && options.threads <= 1 && (!fits || WeightsTie(space.score))) {
     exact.Rebudget(WithStall(exact.Budget(), fits ? kPrunedStallPart : kPlanStallPart));
