@@ -2241,8 +2241,14 @@ std::vector<Piece> HitPieces(const CapRooms& rooms, const ScoreParams& p) {
     const double low = k == 0 ? -kInfinity : kinks[k - 1];
     const double high = k == kinks.size() ? kInfinity : kinks[k];
     // A point inside the piece tells which side of each room it lies on.
-    const double inside = std::isinf(low) ? (std::isinf(high) ? 0.0 : high - 1) : std::isinf(high) ? low + 1
-                                                                                                   : (low + high) / 2;
+    double inside = 0.0;
+    if (!std::isinf(low) && !std::isinf(high)) {
+      inside = (low + high) / 2;
+    } else if (!std::isinf(low)) {
+      inside = low + 1;
+    } else if (!std::isinf(high)) {
+      inside = high - 1;
+    }
     // As HitEpOf: each tier as {slope, offset} in the hit.
     const auto below = [inside](double room) {
       return inside < room ? std::array<double, 2>{1.0, 0.0} : std::array<double, 2>{0.0, room};
@@ -2332,11 +2338,11 @@ bool ExactSearch::JoinsParts() const {
     linear += most[0], hit += most[1], exp += most[2];
   }
   const float* const w = m._params.weight;
-  const double hit_weights = std::fabs(w[WEIGHT_YELLOW_HIT]) + std::fabs(w[WEIGHT_SPELL_HIT]) +
-                             std::fabs(w[WEIGHT_WHITE_HIT]);
+  const double hit_weights =
+      std::fabs(w[WEIGHT_YELLOW_HIT]) + std::fabs(w[WEIGHT_SPELL_HIT]) + std::fabs(w[WEIGHT_WHITE_HIT]);
   const double rooms = std::fabs(m._rooms.yellow_room) + std::fabs(m._rooms.spell_room);
-  const double most = linear + 4 * hit_weights * (hit + rooms) + 2 * std::fabs(w[WEIGHT_EXP]) *
-                                                                      (exp + std::fabs(m._rooms.exp_room));
+  const double most =
+      linear + 4 * hit_weights * (hit + rooms) + 2 * std::fabs(w[WEIGHT_EXP]) * (exp + std::fabs(m._rooms.exp_room));
   return hit < kFloatExactLimit && exp < kFloatExactLimit && most / m._unreforged_ep <= 0x1p52;
 }
 
@@ -2384,7 +2390,8 @@ bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
   return true;
 }
 
-std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& first, const std::vector<Node>& last) const {
+std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& first,
+                                                     const std::vector<Node>& last) const {
   // The last part's places by hit; both parts in order of expertise, with
   // what the pairing reads of them side by side.
   std::vector<double> hits;

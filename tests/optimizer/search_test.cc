@@ -790,8 +790,13 @@ TEST(SearchTest, ExactTiesGoToTheSearchByTotalsEarlyAndEndAtTheWholeDescentsReco
   character.items.push_back(MakeItem({{STAT_HIT, 120}, {STAT_EXP, 90}}));
   character.ratings.hit = 170;
   character.ratings.exp = 110;
-  Weights weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2}, {WEIGHT_SPELL_HIT, 1.5f}, {WEIGHT_WHITE_HIT, 0.5f},
-                               {WEIGHT_EXP, 2.5f}, {WEIGHT_SPI, 1}, {WEIGHT_DOD, 1}, {WEIGHT_PAR, 1}});
+  Weights weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2},
+                               {WEIGHT_SPELL_HIT, 1.5f},
+                               {WEIGHT_WHITE_HIT, 0.5f},
+                               {WEIGHT_EXP, 2.5f},
+                               {WEIGHT_SPI, 1},
+                               {WEIGHT_DOD, 1},
+                               {WEIGHT_PAR, 1}});
   weights[WEIGHT_CRI] = weights[WEIGHT_HAS] = weights[WEIGHT_MAS] = 1.25f;
   RecordingReporter reporter;
   const std::optional<SearchSpace> space = PrepareSearch(character, weights, false, reporter);
@@ -1212,7 +1217,8 @@ TEST(SearchTest, SearchByTotalsOverTwoPartsEqualsTheReference) {
       const SearchSpace before = setup.Prepare();
       const auto anchor = [&] {
         const int any = pick(0, static_cast<int>(std::min<CombinationIndex>(before.count, 1 << 20)) - 1);
-        return pick(0, 1) == 0 ? ReferenceSearch(before).Record() : ScoreIndex(before, static_cast<CombinationIndex>(any));
+        return pick(0, 1) == 0 ? ReferenceSearch(before).Record()
+                               : ScoreIndex(before, static_cast<CombinationIndex>(any));
       };
       Caps& caps = setup.character.caps;
       caps.hit.yellow = anchor().hit + static_cast<float>(pick(-1, 1));
