@@ -2172,15 +2172,32 @@ bool ExactSearch::SearchChangesByTotals(std::vector<BestRecord>& rows, std::vect
 
 namespace {
 
-// The nodes of one part of the search that joins two parts, one for each
-// hit and expertise (whole numbers within 2^24 where it is made): of the
-// nodes with the same, the one of highest linear EP, then highest index,
-// since there the counts are priced into the linear EP and every
-// completion adds the same to both.
-template <typename Node>
+// What a part of the search that joins two parts keeps of a node: the
+// sums that decide its completions, its counts and index, and the prices
+// its bound was found at. The totals of a pair follow from its index once
+// it is chosen, and so a part holds less than half of what a depth of
+// ByTotals does for each node (page faults on the parts' memory took a
+// tenth of the join's time).
+struct PartNode {
+  double linear;
+  uint64_t index_high, index_low;
+  uint32_t hit, exp;
+  uint16_t match, unreforged, hit_price, exp_price;
+
+  CombinationIndex Index() const { return static_cast<CombinationIndex>(index_high) << 64 | index_low; }
+  void SetIndex(CombinationIndex index) {
+    index_high = static_cast<uint64_t>(index >> 64);
+    index_low = static_cast<uint64_t>(index);
+  }
+};
+
+// The nodes of one part, one for each hit and expertise (whole numbers
+// within 2^24 where it is made): of the nodes with the same, the one of
+// highest linear EP, then highest index, since there the counts are
+// priced into the linear EP and every completion adds the same to both.
 class Part {
  public:
-  void Put(const Node& node) {
+  void Put(const PartNode& node) {
     if (2 * (_nodes.size() + 1) > _slots.size()) Grow();
     const uint64_t key = KeyOf(node);
     for (size_t slot = Hash(key) & (_slots.size() - 1);; slot = (slot + 1) & (_slots.size() - 1)) {
@@ -2189,19 +2206,17 @@ class Part {
         _nodes.push_back(node);
         return;
       }
-      Node& held = _nodes[_slots[slot]];
+      PartNode& held = _nodes[_slots[slot]];
       if (KeyOf(held) != key) continue;
-      if (node.linear > held.linear || (node.linear == held.linear && node.index > held.index)) held = node;
+      if (node.linear > held.linear || (node.linear == held.linear && node.Index() > held.Index())) held = node;
       return;
     }
   }
-  const std::vector<Node>& Nodes() const { return _nodes; }
+  const std::vector<PartNode>& Nodes() const { return _nodes; }
 
  private:
   static constexpr uint32_t kEmpty = ~uint32_t{0};
-  static uint64_t KeyOf(const Node& node) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(node.hit)) << 32 | static_cast<uint32_t>(node.exp);
-  }
+  static uint64_t KeyOf(const PartNode& node) { return static_cast<uint64_t>(node.hit) << 32 | node.exp; }
   static uint64_t Hash(uint64_t key) {
     key *= 0xff51afd7ed558ccdu;
     return key ^ (key >> 29);
@@ -2216,7 +2231,7 @@ class Part {
     }
   }
 
-  std::vector<Node> _nodes;
+  std::vector<PartNode> _nodes;
   std::vector<uint32_t> _slots;
 };
 
@@ -2315,6 +2330,117 @@ class RangeMost {
   const std::vector<CombinationIndex>& _index;
 };
 
+// The index of the pair of the highest exact EP, then index, of a node of
+// `first` (the items before the split chosen) and one of `last` (the
+// items from there). Over the pieces in which the hit EP and the
+// expertise EP of a pair are linear, the EP of a pair is a sum of what
+// each node brings, and the pairs a piece holds are the last nodes within
+// a range of hit and of expertise: in an order of the first nodes in
+// which the range of expertise only grows, the last nodes within it are
+// kept by hit, and each first node takes the most over its range of hit.
+// O((f + l) log l) for each of up to six pieces. REQUIRES: both parts
+// hold a node; every sum exact (see ExactSearch::JoinsParts).
+std::optional<CombinationIndex> JoinedIndex(const std::vector<PartNode>& first, const std::vector<PartNode>& last,
+                                            const CapRooms& rooms, const ScoreParams& params) {
+  // The last part's places by hit; both parts in order of expertise, with
+  // what the pairing reads of them side by side.
+  std::vector<double> hits;
+  for (const PartNode& node : last) hits.push_back(node.hit);
+  std::sort(hits.begin(), hits.end());
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  // The place of the first hit at `hit` or above. The hits are whole (see
+  // JoinsParts), and where they span no more than some times their count,
+  // a table for each whole number between them spares the search.
+  std::vector<uint32_t> place_at;
+  if (hits.back() - hits.front() < 16.0 * static_cast<double>(hits.size()) + 4096) {
+    place_at.resize(static_cast<size_t>(hits.back() - hits.front()) + 1);
+    for (size_t at = 0, k = 0; at < place_at.size(); ++at) {
+      while (hits[k] < hits.front() + static_cast<double>(at)) ++k;
+      place_at[at] = static_cast<uint32_t>(k);
+    }
+  }
+  const auto place = [&hits, &place_at](double hit) -> size_t {
+    if (!(hit > hits.front())) return 0;
+    if (hit > hits.back()) return hits.size();
+    if (place_at.empty()) return static_cast<size_t>(std::lower_bound(hits.begin(), hits.end(), hit) - hits.begin());
+    return place_at[static_cast<size_t>(std::ceil(hit - hits.front()))];
+  };
+  struct Sums {
+    double linear, hit, exp;
+    uint32_t id, place;
+  };
+  const auto by_exp = [&place](const std::vector<PartNode>& nodes) {
+    std::vector<Sums> sums;
+    sums.reserve(nodes.size());
+    for (uint32_t id = 0; id < nodes.size(); ++id) {
+      const PartNode& node = nodes[id];
+      sums.push_back(Sums{node.linear, static_cast<double>(node.hit), static_cast<double>(node.exp), id,
+                          static_cast<uint32_t>(place(node.hit))});
+    }
+    // The expertise is whole (see JoinsParts): counted out by its value
+    // where its range is not far wider than the nodes.
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const Sums& sum : sums) low = std::min(low, sum.exp), high = std::max(high, sum.exp);
+    if (!(high - low < 4.0 * static_cast<double>(sums.size()) + 4096)) {
+      std::stable_sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.exp < b.exp; });
+      return sums;
+    }
+    std::vector<uint32_t> starts(static_cast<size_t>(high - low) + 2, 0);
+    for (const Sums& sum : sums) ++starts[static_cast<size_t>(sum.exp - low) + 1];
+    for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+    std::vector<Sums> sorted(sums.size());
+    for (const Sums& sum : sums) sorted[starts[static_cast<size_t>(sum.exp - low)]++] = sum;
+    return sorted;
+  };
+  const std::vector<Sums> firsts = by_exp(first), lasts = by_exp(last);
+  std::vector<CombinationIndex> last_index;
+  for (const PartNode& node : last) last_index.push_back(node.Index());
+  // What the sums of a pair can reach: a piece out of reach holds none.
+  double low_hit = std::numeric_limits<double>::infinity(), high_hit = -low_hit;
+  for (const Sums& a : firsts) low_hit = std::min(low_hit, a.hit), high_hit = std::max(high_hit, a.hit);
+  const double low_exp = firsts.front().exp + lasts.front().exp, high_exp = firsts.back().exp + lasts.back().exp;
+  low_hit += hits.front();
+  high_hit += hits.back();
+  RangeMost most(hits.size(), last_index);
+  double best_value = -std::numeric_limits<double>::infinity();
+  CombinationIndex best_index = 0;
+  for (const Piece& h : HitPieces(rooms, params)) {
+    for (const Piece& x : ExpPieces(rooms, params)) {
+      // Within the pieces the EP of a pair is the sum of what each node
+      // brings at their slopes. Which last nodes a first node may pair with
+      // by expertise only grows in this order: below the room, first nodes
+      // of most expertise first and last nodes of least; past it, the
+      // reverse.
+      if (h.high < low_hit || h.low > high_hit || x.high < low_exp || x.low > high_exp) continue;
+      const bool past = std::isfinite(x.low);
+      most.Clear();
+      size_t taken = 0;
+      for (size_t k = 0; k < firsts.size(); ++k) {
+        const Sums& a = firsts[past ? k : firsts.size() - 1 - k];
+        for (; taken < lasts.size(); ++taken) {
+          const Sums& b = lasts[past ? lasts.size() - 1 - taken : taken];
+          if (past ? a.exp + b.exp < x.low : a.exp + b.exp > x.high) break;
+          most.Put(b.place, RangeMost::Entry{b.linear + h.slope * b.hit + x.slope * b.exp, b.id});
+        }
+        // Whole hits: past `high` is from `high + 1` on.
+        const size_t begin = place(h.low - a.hit), end = place(h.high - a.hit + 1);
+        if (begin >= end) continue;
+        const RangeMost::Entry b = most.Most(begin, end);
+        if (b.id == RangeMost::kNone) continue;
+        const double value = a.linear + h.slope * a.hit + x.slope * a.exp + h.offset + x.offset + b.value;
+        if (value < best_value) continue;
+        const CombinationIndex index = first[a.id].Index() + last_index[b.id];
+        if (value > best_value || index > best_index) {
+          best_value = value;
+          best_index = index;
+        }
+      }
+    }
+  }
+  if (best_value == -std::numeric_limits<double>::infinity()) return std::nullopt;
+  return best_index;
+}
+
 }  // namespace
 
 bool ExactSearch::JoinsParts() const {
@@ -2354,22 +2480,57 @@ bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
     for (const Choice& c : items[depth].choices) count += c.dominated[_dominance] ? 0 : 1;
     return count;
   };
+  // As Child, for what a part keeps.
+  const auto child_of = [&](const PartNode& node, size_t depth, const Choice& c) {
+    PartNode child = node;
+    child.linear += c.linear;
+    child.hit += static_cast<uint32_t>(c.hit);
+    child.exp += static_cast<uint32_t>(c.exp);
+    child.SetIndex(node.Index() + c.digit * items[depth].place_value);
+    child.match = static_cast<uint16_t>(child.match + c.item.matches_worn);
+    child.unreforged = static_cast<uint16_t>(child.unreforged + c.item.unreforged);
+    return child;
+  };
+  // What Bound and MayReplace read of a node.
+  const auto node_of = [](const PartNode& part) {
+    Node node{};
+    node.linear = part.linear;
+    node.hit = part.hit;
+    node.exp = part.exp;
+    node.match = part.match;
+    node.unreforged = part.unreforged;
+    node.index = part.Index();
+    node.hit_price = part.hit_price;
+    node.exp_price = part.exp_price;
+    return node;
+  };
   // The first part from the root, bounded as ByTotals bounds a depth; the
   // last from nothing, whole. Each grows by an item on the side that costs
   // less to grow, until they meet.
-  Part<Node> first, last;
-  first.Put(Root());
-  last.Put(Node{});
+  const Node root = Root();
+  PartNode from_root{root.linear, 0, 0, static_cast<uint32_t>(root.hit), static_cast<uint32_t>(root.exp),
+                     static_cast<uint16_t>(root.match), static_cast<uint16_t>(root.unreforged), root.hit_price,
+                     root.exp_price};
+  from_root.SetIndex(root.index);
+  Part first, last;
+  first.Put(from_root);
+  last.Put(PartNode{});
   size_t split = 0, end = n;
   while (split < end) {
     const bool forward = first.Nodes().size() * live(split) <= last.Nodes().size() * live(end - 1);
     const size_t depth = forward ? split : end - 1;
-    Part<Node> grown;
-    for (const Node& node : (forward ? first : last).Nodes()) {
+    Part grown;
+    for (const PartNode& node : (forward ? first : last).Nodes()) {
       for (const Choice& choice : items[depth].choices) {
         if (choice.dominated[_dominance]) continue;
-        Node child = Child(node, depth, choice);
-        if (forward && depth + 1 < n && !MayReplace(Bound(child, depth + 1), child, depth + 1, best)) continue;
+        PartNode child = child_of(node, depth, choice);
+        if (forward && depth + 1 < n) {
+          Node bounded = node_of(child);
+          const double bound = Bound(bounded, depth + 1);
+          if (!MayReplace(bound, bounded, depth + 1, best)) continue;
+          child.hit_price = bounded.hit_price;
+          child.exp_price = bounded.exp_price;
+        }
         grown.Put(child);
       }
     }
@@ -2386,120 +2547,17 @@ bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
       --end;
     }
   }
-  if (const std::optional<Node> leaf = Joined(first.Nodes(), last.Nodes())) Offer(*leaf, best);
+  const std::optional<CombinationIndex> index =
+      JoinedIndex(first.Nodes(), last.Nodes(), _model->_rooms, _model->_params);
+  if (!index) return true;
+  // The leaf of that index, as the descent sums it.
+  Node leaf = root;
+  for (size_t depth = 0; depth < n; ++depth) {
+    const size_t digit = static_cast<size_t>(*index / items[depth].place_value % items[depth].choices.size());
+    leaf = Child(leaf, depth, items[depth].choices[digit]);
+  }
+  Offer(leaf, best);
   return true;
-}
-
-std::optional<ExactSearch::Node> ExactSearch::Joined(const std::vector<Node>& first,
-                                                     const std::vector<Node>& last) const {
-  // The last part's places by hit; both parts in order of expertise, with
-  // what the pairing reads of them side by side.
-  std::vector<double> hits;
-  for (const Node& node : last) hits.push_back(node.hit);
-  std::sort(hits.begin(), hits.end());
-  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
-  // The place of the first hit at `hit` or above. The hits are whole (see
-  // JoinsParts), and where they span no more than some times their count,
-  // a table for each whole number between them spares the search.
-  std::vector<uint32_t> place_at;
-  if (hits.back() - hits.front() < 16.0 * static_cast<double>(hits.size()) + 4096) {
-    place_at.resize(static_cast<size_t>(hits.back() - hits.front()) + 1);
-    for (size_t at = 0, k = 0; at < place_at.size(); ++at) {
-      while (hits[k] < hits.front() + static_cast<double>(at)) ++k;
-      place_at[at] = static_cast<uint32_t>(k);
-    }
-  }
-  const auto place = [&hits, &place_at](double hit) -> size_t {
-    if (!(hit > hits.front())) return 0;
-    if (hit > hits.back()) return hits.size();
-    if (place_at.empty()) return static_cast<size_t>(std::lower_bound(hits.begin(), hits.end(), hit) - hits.begin());
-    return place_at[static_cast<size_t>(std::ceil(hit - hits.front()))];
-  };
-  struct Sums {
-    double linear, hit, exp;
-    uint32_t id, place;
-  };
-  const auto by_exp = [&place](const std::vector<Node>& nodes) {
-    std::vector<Sums> sums;
-    sums.reserve(nodes.size());
-    for (uint32_t id = 0; id < nodes.size(); ++id) {
-      const Node& node = nodes[id];
-      sums.push_back(Sums{node.linear, node.hit, node.exp, id, static_cast<uint32_t>(place(node.hit))});
-    }
-    // The expertise is whole (see JoinsParts): counted out by its value
-    // where its range is not far wider than the nodes.
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    for (const Sums& sum : sums) low = std::min(low, sum.exp), high = std::max(high, sum.exp);
-    if (!(high - low < 4.0 * static_cast<double>(sums.size()) + 4096)) {
-      std::stable_sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.exp < b.exp; });
-      return sums;
-    }
-    std::vector<uint32_t> starts(static_cast<size_t>(high - low) + 2, 0);
-    for (const Sums& sum : sums) ++starts[static_cast<size_t>(sum.exp - low) + 1];
-    for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
-    std::vector<Sums> sorted(sums.size());
-    for (const Sums& sum : sums) sorted[starts[static_cast<size_t>(sum.exp - low)]++] = sum;
-    return sorted;
-  };
-  const std::vector<Sums> firsts = by_exp(first), lasts = by_exp(last);
-  std::vector<CombinationIndex> last_index;
-  for (const Node& node : last) last_index.push_back(node.index);
-  // What the sums of a pair can reach: a piece out of reach holds none.
-  double low_hit = std::numeric_limits<double>::infinity(), high_hit = -low_hit;
-  for (const Sums& a : firsts) low_hit = std::min(low_hit, a.hit), high_hit = std::max(high_hit, a.hit);
-  const double low_exp = firsts.front().exp + lasts.front().exp, high_exp = firsts.back().exp + lasts.back().exp;
-  low_hit += hits.front();
-  high_hit += hits.back();
-  RangeMost most(hits.size(), last_index);
-  double best_value = -std::numeric_limits<double>::infinity();
-  CombinationIndex best_index = 0;
-  uint32_t best_first = 0, best_last = 0;
-  for (const Piece& h : HitPieces(_model->_rooms, _model->_params)) {
-    for (const Piece& x : ExpPieces(_model->_rooms, _model->_params)) {
-      // Within the pieces the EP of a pair is the sum of what each node
-      // brings at their slopes. Which last nodes a first node may pair with
-      // by expertise only grows in this order: below the room, first nodes
-      // of most expertise first and last nodes of least; past it, the
-      // reverse.
-      if (h.high < low_hit || h.low > high_hit || x.high < low_exp || x.low > high_exp) continue;
-      const bool past = std::isfinite(x.low);
-      most.Clear();
-      size_t taken = 0;
-      for (size_t k = 0; k < firsts.size(); ++k) {
-        const Sums& a = firsts[past ? k : firsts.size() - 1 - k];
-        for (; taken < lasts.size(); ++taken) {
-          const Sums& b = lasts[past ? lasts.size() - 1 - taken : taken];
-          if (past ? a.exp + b.exp < x.low : a.exp + b.exp > x.high) break;
-          most.Put(b.place, RangeMost::Entry{b.linear + h.slope * b.hit + x.slope * b.exp, b.id});
-        }
-        // Whole hits: past `high` is from `high + 1` on.
-        const size_t begin = place(h.low - a.hit), end = place(h.high - a.hit + 1);
-        if (begin >= end) continue;
-        const RangeMost::Entry b = most.Most(begin, end);
-        if (b.id == RangeMost::kNone) continue;
-        const double value = a.linear + h.slope * a.hit + x.slope * a.exp + h.offset + x.offset + b.value;
-        if (value < best_value) continue;
-        const CombinationIndex index = first[a.id].index + last_index[b.id];
-        if (value > best_value || index > best_index) {
-          best_value = value;
-          best_index = index;
-          best_first = a.id;
-          best_last = b.id;
-        }
-      }
-    }
-  }
-  if (best_value == -std::numeric_limits<double>::infinity()) return std::nullopt;
-  Node leaf = first[best_first];
-  const Node& b = last[best_last];
-  leaf.linear += b.linear;
-  leaf.hit += b.hit;
-  leaf.exp += b.exp;
-  for (int s = 0; s < kStatCount; ++s) leaf.totals[s] += b.totals[s];
-  leaf.match += b.match;
-  leaf.unreforged += b.unreforged;
-  leaf.index += b.index;
-  return leaf;
 }
 
 ExactSearch::~ExactSearch() = default;

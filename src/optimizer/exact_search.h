@@ -302,24 +302,14 @@ class ExactSearch final : public SearchEngine {
   // grown from the root and bounded as ByTotals bounds a depth, and a last
   // part, grown from nothing and whole; each grows by an item on the side
   // that costs less, until they meet, and then every node of the first is
-  // paired with its best in the last (see Joined). Its work grows with
-  // the nodes of the two parts (some thousands to a hundred thousand on
-  // the full lists with three weights equal, where a depth of ByTotals
+  // paired with its best in the last (see JoinedIndex in the source). Its
+  // work grows with the nodes of the two parts (some thousands to 40,000
+  // on the full lists with three weights equal, where a depth of ByTotals
   // held up to 133,000 and every depth its own), not with the plans tied,
   // and its memory with the larger part. Whether it decided (false where
   // a part would pass half of `limit` nodes; `best` is then as it was).
   // REQUIRES: JoinsParts.
   bool JoinParts(BestRecord& best, uint64_t limit) const;
-  // The leaf of the highest exact EP, then index, among the pairs of a
-  // node of `first` (items before the split chosen) and one of `last`
-  // (the items from there). Over the pieces in which the hit EP and the
-  // expertise EP of a pair are linear, the EP of a pair is a sum of what
-  // each node brings, and the pairs a piece holds are the last nodes
-  // within a range of hit and of expertise: in an order of the first
-  // nodes in which the range of expertise only grows, the last nodes
-  // within it are kept by hit, and each first node takes the most over
-  // its range of hit. O((f + l) log l) for each of up to six pieces.
-  std::optional<Node> Joined(const std::vector<Node>& first, const std::vector<Node>& last) const;
   // The single-choice items alone.
   Node Root() const;
   // What tells nodes at one depth apart, as bits: the totals of the stats

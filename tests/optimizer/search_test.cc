@@ -777,51 +777,56 @@ void ExpectTheReferenceInOnePass(const SearchSpace& space, SearchOptions options
 
 // Where weights tie and every float step is exact, the descent hands over
 // to the search by totals after a small budget (the join of two parts
-// takes milliseconds however many plans tie). On ten copies of an item,
-// 10^10 combinations, which a descent of that budget does not decide, the
-// search ends at the record of the whole descent, its progress told in one
-// pass.
+// takes milliseconds however many plans tie). On copies of an item, which
+// a descent of that budget does not decide (ten over the pruned lists,
+// 10^10 combinations; seventeen over the full ones, whose indices pass
+// 2^64), the search ends at the record of the whole descent, its progress
+// told in one pass.
 TEST(SearchTest, ExactTiesGoToTheSearchByTotalsEarlyAndEndAtTheWholeDescentsRecord) {
-  Character character;
-  character.caps.hit.yellow = 300;
-  character.caps.hit.spell = 900;
-  character.caps.exp = 200;
-  character.items.resize(10, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
-  character.items.push_back(MakeItem({{STAT_HIT, 120}, {STAT_EXP, 90}}));
-  character.ratings.hit = 170;
-  character.ratings.exp = 110;
-  Weights weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2},
-                               {WEIGHT_SPELL_HIT, 1.5f},
-                               {WEIGHT_WHITE_HIT, 0.5f},
-                               {WEIGHT_EXP, 2.5f},
-                               {WEIGHT_SPI, 1},
-                               {WEIGHT_DOD, 1},
-                               {WEIGHT_PAR, 1}});
-  weights[WEIGHT_CRI] = weights[WEIGHT_HAS] = weights[WEIGHT_MAS] = 1.25f;
-  RecordingReporter reporter;
-  const std::optional<SearchSpace> space = PrepareSearch(character, weights, false, reporter);
-  ASSERT_TRUE(space);
-  const ExactSearch small(*space, space->worn.ep, SearchBudget{uint64_t{1} << 14, uint64_t{1} << 14});
-  ASSERT_TRUE(small.JoinsParts());
-  BestRecord best = small.Dive();
-  small.SearchUnits(0, small.UnitCount(), best);
-  ASSERT_TRUE(small.GaveUp());
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "pruned");
+    Character character;
+    character.caps.hit.yellow = 300;
+    character.caps.hit.spell = 900;
+    character.caps.exp = 200;
+    character.items.resize(full ? 17 : 10, MakeItem({{STAT_CRI, 211}, {STAT_HAS, 167}, {STAT_MAS, 53}}));
+    character.items.push_back(MakeItem({{STAT_HIT, 120}, {STAT_EXP, 90}}));
+    character.ratings.hit = 170;
+    character.ratings.exp = 110;
+    Weights weights = WeightsOf({{WEIGHT_YELLOW_HIT, 2},
+                                 {WEIGHT_SPELL_HIT, 1.5f},
+                                 {WEIGHT_WHITE_HIT, 0.5f},
+                                 {WEIGHT_EXP, 2.5f},
+                                 {WEIGHT_SPI, 1},
+                                 {WEIGHT_DOD, 1},
+                                 {WEIGHT_PAR, 1}});
+    weights[WEIGHT_CRI] = weights[WEIGHT_HAS] = weights[WEIGHT_MAS] = 1.25f;
+    RecordingReporter reporter;
+    const std::optional<SearchSpace> space = PrepareSearch(character, weights, full, reporter);
+    ASSERT_TRUE(space);
+    ASSERT_EQ(space->FitsSixtyFourBits(), !full);
+    const ExactSearch small(*space, space->worn.ep, SearchBudget{uint64_t{1} << 14, uint64_t{1} << 14});
+    ASSERT_TRUE(small.JoinsParts());
+    BestRecord best = small.Dive();
+    small.SearchUnits(0, small.UnitCount(), best);
+    ASSERT_TRUE(small.GaveUp());
 
-  const RunRecord whole = SearchBelowTheUnits(*space);
-  SearchOptions options;
-  bool went_back = false;
-  uint64_t decided = 0, total = 0;
-  options.progress = [&](uint64_t done, uint64_t of) {
-    went_back = went_back || done < decided;
-    decided = done;
-    total = of;
-  };
-  const std::optional<SearchResult> result = Search(*space, options, reporter);
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->record, whole.Record());
-  EXPECT_EQ(result->is_worn, whole.IsWorn());
-  EXPECT_EQ(decided, total);
-  EXPECT_FALSE(went_back);
+    const RunRecord whole = SearchBelowTheUnits(*space);
+    SearchOptions options;
+    bool went_back = false;
+    uint64_t decided = 0, total = 0;
+    options.progress = [&](uint64_t done, uint64_t of) {
+      went_back = went_back || done < decided;
+      decided = done;
+      total = of;
+    };
+    const std::optional<SearchResult> result = Search(*space, options, reporter);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->record, whole.Record());
+    EXPECT_EQ(result->is_worn, whole.IsWorn());
+    EXPECT_EQ(decided, total);
+    EXPECT_FALSE(went_back);
+  }
 }
 
 // Weights that tie nearly every plan (all equal, not exact in float): the
