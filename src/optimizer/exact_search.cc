@@ -2508,9 +2508,14 @@ bool ExactSearch::JoinParts(BestRecord& best, uint64_t limit) const {
   // last from nothing, whole. Each grows by an item on the side that costs
   // less to grow, until they meet.
   const Node root = Root();
-  PartNode from_root{root.linear, 0, 0, static_cast<uint32_t>(root.hit), static_cast<uint32_t>(root.exp),
-                     static_cast<uint16_t>(root.match), static_cast<uint16_t>(root.unreforged), root.hit_price,
-                     root.exp_price};
+  PartNode from_root{};
+  from_root.linear = root.linear;
+  from_root.hit = static_cast<uint32_t>(root.hit);
+  from_root.exp = static_cast<uint32_t>(root.exp);
+  from_root.match = static_cast<uint16_t>(root.match);
+  from_root.unreforged = static_cast<uint16_t>(root.unreforged);
+  from_root.hit_price = root.hit_price;
+  from_root.exp_price = root.exp_price;
   from_root.SetIndex(root.index);
   Part first, last;
   first.Put(from_root);
