@@ -2448,6 +2448,8 @@ bool ExactSearch::JoinsParts() const {
   if (!WeightsTie(m._params) || m._margin != 0.0 || !m._linear_by_ep || m._match_ep == 0.0 || m._items.empty()) {
     return false;
   }
+  // A part counts matches and unreforged items in 16 bits.
+  if (m._equipment_items > std::numeric_limits<uint16_t>::max()) return false;
   // Every value a join sums is a whole multiple of the unreforged count's
   // price; within 2^52 of them no sum rounds. Bounded by the most each
   // term can reach, apart from its sign.
