@@ -1231,7 +1231,7 @@ TEST(SearchTest, SearchByTotalsOverTwoPartsEqualsTheReference) {
       caps.exp = anchor().exp + static_cast<float>(pick(-1, 1));
       const SearchSpace space = setup.Prepare();
       const ExactSearch exact(space, space.worn.ep);
-      if (exact.Margin() != 0.0 || !WeightsTie(space.score)) continue;
+      if (!exact.JoinsParts()) continue;
       ++joined;
       const RunRecord reference = ReferenceSearch(space);
       for (const bool dive : {false, true}) {
