@@ -75,7 +75,7 @@
 // exact, with the distinct hit and expertise alone (a node each at most),
 // and where weights tie there, with those of two parts of the items, each
 // part grown by itself and the two then joined (see JoinParts: up to some
-// 40,000 a part on the full lists with three weights equal, 14 to 19 ms).
+// 40,000 a part on the full lists with three weights equal, 17 ms at most).
 // Elsewhere that number still grows with the items where weights tie stats
 // the scorer rounds one by one (three secondary weights equal and not
 // exact in binary: about threefold an item), and past kTotalsLimit a depth
@@ -201,7 +201,9 @@ class ExactSearch final : public SearchEngine {
   // descent stopped far below the best record (a space too large for it
   // to have met that one), a record near the best keeps a small part of
   // them. So it searches from above (SearchByTotalsFromAbove), unless
-  // weights tie (WeightsTie).
+  // weights tie (WeightsTie). Where they tie and JoinsParts, it joins two
+  // parts of the items first (JoinParts), and goes depth by depth only
+  // where a part passes its limit.
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
   bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
   // The search by totals from made-up records between the root's bound

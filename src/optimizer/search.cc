@@ -19,6 +19,11 @@ namespace {
 constexpr const char* kTooManyTiedPlans =
     "가중치가 같은 재연마 방법이 너무 많아 최대 EP를 가릴 수 없습니다. 가중치를 바꿔 주세요.";
 
+// The lesser of two budgets in bounds and in offers alike.
+SearchBudget LesserBudget(const SearchBudget& a, const SearchBudget& b) {
+  return SearchBudget{std::min(a.bounds, b.bounds), std::min(a.offers, b.offers)};
+}
+
 // What the depth-first search may do before it hands over to the search by
 // totals. Over the pruned lists a few percent of the kernel's time (a
 // bound costs about as much as a dozen of its combinations); weights that
@@ -38,7 +43,7 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
   const SearchBudget scaled{std::max<uint64_t>(uint64_t{1} << 12, count / 256),
                             std::max<uint64_t>(uint64_t{1} << 10, count >> 14)};
   if (!floats_exact) return scaled;
-  return {std::min(scaled.bounds, kFloatsExact.bounds), std::min(scaled.offers, kFloatsExact.offers)};
+  return LesserBudget(scaled, kFloatsExact);
 }
 
 // Where the search by totals joins two parts of the items (weights tie and
@@ -48,10 +53,11 @@ SearchBudget ExactSearchBudget(const SearchSpace& space, uint64_t budget, bool f
 // by one. With the budget of other exact spaces (2^20 bounds), eighths
 // with mas = has = cri took 30 ms of descent before a join of 10 to 25 on
 // the full lists, and up to 88 ms before one of 6 on the pruned; within
-// this one, 2 to 26 ms in all on the full lists and 1.3 to 12 on the
-// pruned. The sweep's exact inputs, which the descent decides, took no
-// longer. Never more than the budget of other exact spaces, which is
-// less on the smallest pruned spaces, where the kernel is soon done.
+// this one (and the join as it now is), 1.7 to 17 ms in all on the full
+// lists and 1.3 to 8.7 on the pruned. The sweep's exact inputs, which the
+// descent decides, took no longer. Never more than the budget of other
+// exact spaces, which is less on the smallest pruned spaces, where the
+// kernel is soon done.
 constexpr SearchBudget kBeforeJoin{uint64_t{1} << 14, uint64_t{1} << 14};
 
 // The descent's last budget before the kernel, over the pruned lists: about
@@ -197,9 +203,7 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
   const bool floats_exact = exact.Margin() == 0.0;
   if (floats_exact && options.exact_budget == 0) {
     const SearchBudget budget = ExactSearchBudget(space, 0, fits, true);
-    exact.Rebudget(exact.JoinsParts() ? SearchBudget{std::min(budget.bounds, kBeforeJoin.bounds),
-                                                     std::min(budget.offers, kBeforeJoin.offers)}
-                                      : budget);
+    exact.Rebudget(exact.JoinsParts() ? LesserBudget(budget, kBeforeJoin) : budget);
   }
   if (!floats_exact && options.threads <= 1 && (!fits || WeightsTie(space.score))) {
     exact.Rebudget(WithStall(exact.Budget(), fits ? kPrunedStallPart : kPlanStallPart));
