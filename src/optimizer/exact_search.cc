@@ -107,7 +107,8 @@ uint64_t HashOfKey(const Key& key, uint64_t depth) {
 class LinearBest {
  public:
   // Slots past which nothing more is noted (0: no limit). `on_trial`:
-  // given up where it leaves out next to nothing, as the memo is.
+  // given up where it leaves out next to nothing, as the memo is (until
+  // Clear).
   LinearBest(size_t limit, bool on_trial) : _limit(limit), _on_trial(on_trial) {}
 
   // Whether a node met at `depth` with these hit and expertise bits
@@ -151,9 +152,12 @@ class LinearBest {
     const Entry* const entry = Find(depth, hit, exp);
     return entry->depth != 0 && entry->linear - linear > gap && (!match_counts || entry->match >= match);
   }
+  // Forgets every entry, and where on trial starts the trial afresh.
   void Clear() {
     std::fill(_slots.begin(), _slots.end(), Entry{});
     _used = 0;
+    _off = false;
+    _lookups = _outdone = 0;
   }
 
  private:
@@ -1993,9 +1997,11 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
   std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
   const auto key_of = [this](const Node& node) { return KeyOf(node); };
   KeptNodes<Node, decltype(key_of)> next(key_of);
-  // Kept on: here it is what keeps a depth within the limit where near
-  // ties abound.
-  LinearBest met(0, false);
+  // On trial depth by depth: here it is what keeps a depth within the
+  // limit where near ties abound, and where weights tie stats whose sums
+  // round (spell hit = spi = dod = 2.85 on subtlety_preraid, full), the
+  // depths whose nodes it leaves out none of took a sixth longer with it.
+  LinearBest met(0, true);
   // The children of a block of nodes, made before any is looked up: the
   // lookups of a depth with many nodes wait on memory, and each slot is
   // asked for some lookups ahead. Only the leaves change the records, so
