@@ -94,11 +94,22 @@ SearchBudget BeforeKernelBudget(const SearchSpace& space) {
 // step is exact, where the descent hands over early already (eighths on
 // combat_phase3's items repeated took a third longer with it).
 //
+// Over the full lists where weights tie stats whose sums round, after
+// 4,096 bounds (an 8,192nd): there the descent meets tied plans one by
+// one, and the search by totals from the record of a few thousand bounds
+// ended about as soon as from the best record (from a 64th, subtlety_preraid
+// vector 121 took 21.7 ms, 7.6 with it; the sweep's tied inputs over
+// 0.5 ms a quarter less time in all), though where the dives of the
+// search by totals meet no record near the best it takes longer
+// (assassination_phase4 vector 100: 84 ms to 115, its dives 20 EP below
+// the best until its 12th depth, where the descent's 7 ms had met it).
+//
 // Neither stalls on more than one worker. The search by totals has one
 // thread and the descent as many as it is given, which then proves its
 // record sooner (on 8, assassination_phase4 vector 100, full, took 110 ms
 // instead of 14 where it stalled, even after eight times the bounds).
 constexpr uint64_t kPlanStallPart = 64;
+constexpr uint64_t kTiedStallPart = 8192;
 constexpr uint64_t kPrunedStallPart = 8;
 constexpr uint64_t kTableStallPart = 16;
 constexpr uint64_t kPrunedStallLimit = uint64_t{1} << 15;
@@ -206,7 +217,8 @@ bool SearchExactly(const SearchSpace& space, std::shared_ptr<const SearchModel> 
     exact.Rebudget(exact.JoinsParts() ? LesserBudget(budget, kBeforeJoin) : budget);
   }
   if (!floats_exact && options.threads <= 1 && (!fits || WeightsTie(space.score))) {
-    exact.Rebudget(WithStall(exact.Budget(), fits ? kPrunedStallPart : kPlanStallPart));
+    const uint64_t part = fits ? kPrunedStallPart : WeightsTie(space.score) ? kTiedStallPart : kPlanStallPart;
+    exact.Rebudget(WithStall(exact.Budget(), part));
   }
   const BestRecord start = exact.Dive();
   run.Merge(start);
