@@ -31,6 +31,9 @@ constexpr size_t kMemoFirstSlots = 64;
 // The first made-up record of the search by totals lies this part of the
 // way from the root's bound down to the record it was given.
 constexpr double kTargetSteps = 16;
+// Pairs of choices the polish of a dive (see PolishedDive) weighs at most:
+// some milliseconds.
+constexpr uint64_t kPolishWork = uint64_t{1} << 22;
 // Work counted by a worker before it adds it to the shared counts.
 constexpr uint64_t kWorkBatch = 1024;
 
@@ -1297,7 +1300,7 @@ void ExactSearch::Account(Scratch& scratch) const {
 
 BestRecord ExactSearch::Dive() const { return DiveFrom(Root(), 0); }
 
-BestRecord ExactSearch::DiveFrom(Node node, size_t from) const {
+BestRecord ExactSearch::DiveFrom(Node node, size_t from, std::vector<uint32_t>* picked) const {
   for (size_t depth = from; depth < _model->_items.size(); ++depth) {
     const std::vector<Choice>& choices = _model->_items[depth].choices;
     Candidate choice{-std::numeric_limits<double>::infinity(), 0, 0, 0, 0, 0, 0, 0};
@@ -1313,10 +1316,78 @@ BestRecord ExactSearch::DiveFrom(Node node, size_t from) const {
     node = Child(node, depth, choices[choice.choice]);
     node.hit_price = choice.hit_price;
     node.exp_price = choice.exp_price;
+    if (picked) picked->push_back(choice.choice);
   }
   BestRecord best = kEmptyBestRecord;
   Offer(node, best);
   return best;
+}
+
+BestRecord ExactSearch::PolishedDive() const {
+  const Node root = Root();
+  std::vector<uint32_t> picked;
+  BestRecord best = DiveFrom(root, 0, &picked);
+  Polish(picked);
+  Node leaf = root;
+  for (size_t depth = 0; depth < picked.size(); ++depth) {
+    leaf = Child(leaf, depth, _model->_items[depth].choices[picked[depth]]);
+  }
+  Offer(leaf, best);
+  return best;
+}
+
+void ExactSearch::Polish(std::vector<uint32_t>& picked) const {
+  const std::vector<Item>& items = _model->_items;
+  const size_t n = items.size();
+  const Node root = Root();
+  double linear = root.linear, hit = root.hit, exp = root.exp;
+  for (size_t i = 0; i < n; ++i) {
+    const Choice& choice = items[i].choices[picked[i]];
+    linear += choice.linear, hit += choice.hit, exp += choice.exp;
+  }
+  // Item `item` at choice `choice` instead.
+  struct Move {
+    size_t item;
+    uint32_t choice;
+  };
+  // Pairs are weighed within kPolishWork in all, single items always; each
+  // change raises the EP, and the count only guards against the roundings
+  // of the running sums.
+  uint64_t work = 0;
+  for (size_t pass = 0; pass < 4 * n; ++pass) {
+    double best_ep = ExactEp(linear, hit, exp);
+    std::optional<Move> first, second;
+    for (size_t i = 0; i < n; ++i) {
+      const std::vector<Choice>& at_i = items[i].choices;
+      const Choice& was_i = at_i[picked[i]];
+      for (uint32_t a = 0; a < at_i.size(); ++a) {
+        if (at_i[a].dominated[_dominance]) continue;
+        const double l = linear - was_i.linear + at_i[a].linear, h = hit - was_i.hit + at_i[a].hit,
+                     x = exp - was_i.exp + at_i[a].exp;
+        const double single = ExactEp(l, h, x);
+        if (single > best_ep) best_ep = single, first = Move{i, a}, second.reset();
+        for (size_t j = i + 1; j < n && work < kPolishWork; ++j) {
+          const std::vector<Choice>& at_j = items[j].choices;
+          const Choice& was_j = at_j[picked[j]];
+          work += at_j.size();
+          for (uint32_t b = 0; b < at_j.size(); ++b) {
+            if (at_j[b].dominated[_dominance]) continue;
+            const double ep =
+                ExactEp(l - was_j.linear + at_j[b].linear, h - was_j.hit + at_j[b].hit, x - was_j.exp + at_j[b].exp);
+            if (ep > best_ep) best_ep = ep, first = Move{i, a}, second = Move{j, b};
+          }
+        }
+      }
+    }
+    if (!first) return;
+    for (const std::optional<Move>& move : {first, second}) {
+      if (!move) continue;
+      const Choice& was = items[move->item].choices[picked[move->item]];
+      const Choice& now = items[move->item].choices[move->choice];
+      linear += now.linear - was.linear, hit += now.hit - was.hit, exp += now.exp - was.exp;
+      picked[move->item] = move->choice;
+    }
+  }
 }
 
 std::unique_ptr<ExactSearch::Scratch> ExactSearch::TakeScratch() const {
@@ -2143,6 +2214,8 @@ bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthPr
     for (size_t depth = 1; depth <= _model->_items.size(); ++depth) progress(depth, _model->_items.size());
     return true;
   }
+  const BestRecord polished = PolishedDive();
+  if (polished.Outranks(best)) best = polished;
   return ByTotals(best, limit, progress, OneRecord{*this});
 }
 

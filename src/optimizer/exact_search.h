@@ -177,6 +177,14 @@ class ExactSearch final : public SearchEngine {
 
   // One greedy descent along the best bounds: a good record to start from.
   BestRecord Dive() const;
+  // The better of the dive and its leaf polished: while one or two items
+  // chosen otherwise raise the exact EP, the change that raises it most (at
+  // most four times the item count, pairs within some milliseconds). Where
+  // weights tie stats whose sums round, the search by totals is cut by the
+  // record it starts from, which its own dives along the best bounds can
+  // leave far below the best (assassination_phase4 vector 100, full: 20 EP
+  // below until its 12th depth, 108 ms; 67 from the polished dive).
+  BestRecord PolishedDive() const;
 
   // The same record as searching every unit, by the items in turn rather
   // than depth first: the partial combinations of the items so far that
@@ -203,7 +211,8 @@ class ExactSearch final : public SearchEngine {
   // them. So it searches from above (SearchByTotalsFromAbove), unless
   // weights tie (WeightsTie). Where they tie and JoinsParts, it joins two
   // parts of the items first (JoinParts), and goes depth by depth only
-  // where a part passes its limit.
+  // where a part passes its limit, from the polished dive where that
+  // outranks `best` (PolishedDive).
   using DepthProgress = std::function<void(size_t done, size_t depths)>;
   bool SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const;
   // The search by totals from made-up records between the root's bound
@@ -281,8 +290,13 @@ class ExactSearch final : public SearchEngine {
 
   double HitEp(double hit) const;
   double ExpEp(double exp) const;
-  // Dive from `node`, whose items before `depth` are chosen.
-  BestRecord DiveFrom(Node node, size_t depth) const;
+  // Dive from `node`, whose items before `depth` are chosen; `picked`,
+  // where given, gets the choice taken at each depth on.
+  BestRecord DiveFrom(Node node, size_t depth, std::vector<uint32_t>* picked = nullptr) const;
+  // Moves `picked` (a choice of each item of `_items`) along the change of
+  // one or two items that raises the exact EP most, while one does (see
+  // PolishedDive).
+  void Polish(std::vector<uint32_t>& picked) const;
   // The layers of SearchByTotals, for what `Policy` keeps in `Records`
   // (OneRecord, RowRecords): MayGo(records, bound, node, depth), whether a
   // node may still take a record; Cut(records), the cut of its bounds

@@ -1046,6 +1046,64 @@ TEST(SearchTest, SearchByTotalsEqualsTheReferenceOnEveryIndex) {
   }
 }
 
+// The polished dive is a combination of the space (its record is its
+// index's score) that no change of one or two items raises by more than
+// the roundings: each combination's float EP lies within the margin of
+// its exact EP, which the polish raised as far as such changes go. On
+// small spaces the dive nearly always ends there already; on the set-ups
+// after the shapes (8, 14 and 16 items over every reforge, found among
+// some hundred seeds each) it ends 2 to 51 EP below, and on the last two
+// the polish needs more than one change to get there.
+TEST(SearchTest, PolishedDiveEndsWhereNoChangeOfOneOrTwoItemsRaisesTheEp) {
+  std::vector<std::pair<Shape, uint32_t>> setups;
+  for (const Shape& shape : kShapes) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) setups.emplace_back(shape, seed);
+  }
+  const size_t below = setups.size();
+  setups.emplace_back(Shape{8, Amounts::kWhole, WeightKind::kPool, true, false, true}, 75);
+  setups.emplace_back(Shape{8, Amounts::kWhole, WeightKind::kTriples, true, false, true}, 176);
+  setups.emplace_back(Shape{14, Amounts::kWhole, WeightKind::kPool, true, false, true}, 188);
+  setups.emplace_back(Shape{14, Amounts::kWhole, WeightKind::kPool, true, false, true}, 192);
+  setups.emplace_back(Shape{16, Amounts::kWhole, WeightKind::kPool, true}, 208);
+  setups.emplace_back(Shape{16, Amounts::kWhole, WeightKind::kPool, true, false, true}, 215);
+  for (size_t s = 0; s < setups.size(); ++s) {
+    const auto& [shape, seed] = setups[s];
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + Describe(shape));
+    const SearchSpace space = RandomSpace(seed, shape);
+    const ExactSearch exact(space, space.worn.ep);
+    if (std::isinf(exact.Margin())) continue;
+    const BestRecord polished = exact.PolishedDive();
+    ASSERT_EQ(ScoreIndex(space, polished.index), polished);
+    if (s >= below) {
+      EXPECT_GT(polished.ep, exact.Dive().ep);
+    }
+    std::vector<uint32_t> digits;
+    for (const OptionList& options : space.options) {
+      digits.push_back(static_cast<uint32_t>(polished.index / options.place_value % options.codes.size()));
+    }
+    const auto score_with = [&](const std::vector<uint32_t>& changed) {
+      CombinationIndex index = 0;
+      for (size_t i = 0; i < changed.size(); ++i) index += changed[i] * space.options[i].place_value;
+      return static_cast<double>(ScoreIndex(space, index).ep);
+    };
+    const double reach = static_cast<double>(polished.ep) + 2 * exact.Margin() + 1e-9 * std::fabs(polished.ep);
+    for (size_t i = 0; i < digits.size(); ++i) {
+      for (uint32_t a = 0; a < space.options[i].codes.size(); ++a) {
+        std::vector<uint32_t> changed = digits;
+        changed[i] = a;
+        ASSERT_LE(score_with(changed), reach) << "item " << i;
+        for (size_t j = i + 1; j < digits.size(); ++j) {
+          for (uint32_t b = 0; b < space.options[j].codes.size(); ++b) {
+            changed[j] = b;
+            ASSERT_LE(score_with(changed), reach) << "items " << i << ", " << j;
+          }
+          changed[j] = digits[j];
+        }
+      }
+    }
+  }
+}
+
 TEST(SearchTest, WeightsThatTieNearlyEveryPlanAreAnsweredExactly) {
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "full" : "pruned");
