@@ -10,6 +10,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
+
+#include "platform/large_memory.h"
+
+// The vectors of the largest tables: a depth's nodes and their bounds, the
+// slots that look them up, the memos (see platform/large_memory.h).
+template <typename T>
+using LargeVector = std::vector<T, platform::LargeAllocator<T>>;
 
 namespace {
 
@@ -184,7 +192,7 @@ class LinearBest {
     }
   }
   void Grow() {
-    std::vector<Entry> old(_slots.size() * 2);
+    LargeVector<Entry> old(_slots.size() * 2);
     old.swap(_slots);
     for (const Entry& entry : old) {
       if (entry.depth != 0) *Find(entry.depth - 1, entry.hit, entry.exp) = entry;
@@ -193,7 +201,7 @@ class LinearBest {
 
   size_t _limit;
   bool _on_trial;
-  std::vector<Entry> _slots;
+  LargeVector<Entry> _slots;
   size_t _used = 0;
   uint64_t _lookups = 0;
   uint64_t _outdone = 0;  // in the current run of lookups
@@ -1212,7 +1220,7 @@ class ExactSearch::Scratch {
   static uint64_t HashOf(const Entry& entry) { return HashOfKey(entry.key, entry.depth); }
   void Grow();
 
-  std::vector<Entry> _slots;
+  LargeVector<Entry> _slots;
   size_t _used = 0;
   uint64_t _lookups = 0;
   uint64_t _superseded = 0;  // in the current run of lookups
@@ -1260,7 +1268,7 @@ bool ExactSearch::Scratch::Superseded(size_t depth, const Key& key, const Counts
 }
 
 void ExactSearch::Scratch::Grow() {
-  std::vector<Entry> old(_slots.size() * 2);
+  LargeVector<Entry> old(_slots.size() * 2);
   old.swap(_slots);
   const size_t mask = _slots.size() - 1;
   for (const Entry& entry : old) {
@@ -1913,7 +1921,7 @@ class Layer {
   // a node with its key is kept there, else `nodes.size()` (where it is
   // then to be added with Add).
   template <typename Node>
-  size_t Find(const std::vector<Node>& nodes, const Node& node, uint64_t hash) {
+  size_t Find(const LargeVector<Node>& nodes, const Node& node, uint64_t hash) {
     if (2 * (nodes.size() + 1) > _slots.size()) Grow(nodes);
     const size_t mask = _slots.size() - 1;
     const auto key = _key_of(node);
@@ -1939,7 +1947,7 @@ class Layer {
   // Asks for the node that the slot of hash `hash` holds, if it holds one
   // of its tag; best once the slot has arrived (after Prefetch).
   template <typename Node>
-  [[gnu::always_inline]] void PrefetchHeld(const std::vector<Node>& nodes, uint64_t hash) const {
+  [[gnu::always_inline]] void PrefetchHeld(const LargeVector<Node>& nodes, uint64_t hash) const {
     if (_slots.empty()) return;
     const uint64_t held = _slots[hash & (_slots.size() - 1)];
     if (held != 0 && (held >> 32) == TagOf(hash)) __builtin_prefetch(&nodes[static_cast<uint32_t>(held) - 1]);
@@ -1947,7 +1955,7 @@ class Layer {
   // REQUIRES: the last Find returned `nodes.size()` and nothing was added
   // since.
   template <typename Node>
-  void Add(std::vector<Node>& nodes, const Node& node) {
+  void Add(LargeVector<Node>& nodes, const Node& node) {
     _slots[_slot] = (_tag << 32) | static_cast<uint64_t>(nodes.size() + 1);
     nodes.push_back(node);
   }
@@ -1958,7 +1966,7 @@ class Layer {
   static uint64_t TagOf(uint64_t hash) { return hash >> 32; }
 
   template <typename Node>
-  void Grow(const std::vector<Node>& nodes) {
+  void Grow(const LargeVector<Node>& nodes) {
     _slots.assign(std::max<size_t>(1024, _slots.size() * 2), uint64_t{0});
     const size_t mask = _slots.size() - 1;
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -1972,7 +1980,7 @@ class Layer {
   KeyOf _key_of;
   // A node's place in its vector + 1 (0: empty), below its hash's top 32
   // bits.
-  std::vector<uint64_t> _slots;
+  LargeVector<uint64_t> _slots;
   size_t _slot = 0;
   uint64_t _tag = 0;
 };
@@ -2029,8 +2037,8 @@ struct KeptNodes {
     bounds.resize(to);
   }
 
-  std::vector<Node> nodes;
-  std::vector<double> bounds;
+  LargeVector<Node> nodes;
+  LargeVector<double> bounds;
   Layer<KeyOf> kept;
 
  private:
@@ -2064,8 +2072,8 @@ bool ExactSearch::ByTotals(Records& records, uint64_t limit, const DepthProgress
     const std::lock_guard<std::mutex> hold(_spare_lock);
     _spare.clear();
   }
-  std::vector<Node> layer = {Root()};
-  std::vector<double> bounds = {std::numeric_limits<double>::infinity()};
+  LargeVector<Node> layer = {Root()};
+  LargeVector<double> bounds = {std::numeric_limits<double>::infinity()};
   const auto key_of = [this](const Node& node) { return KeyOf(node); };
   KeptNodes<Node, decltype(key_of)> next(key_of);
   // On trial depth by depth: here it is what keeps a depth within the
@@ -2166,7 +2174,7 @@ struct ExactSearch::OneRecord {
   void Merge(BestRecord& into, const BestRecord& from) const {
     if (from.Outranks(into)) into = from;
   }
-  void AfterDepth(BestRecord& best, const std::vector<Node>& layer, const std::vector<double>& bounds,
+  void AfterDepth(BestRecord& best, const LargeVector<Node>& layer, const LargeVector<double>& bounds,
                   size_t depth) const {
     if (layer.empty()) return;
     // A record from the most promising node, so that the next depths are
@@ -2202,7 +2210,7 @@ struct ExactSearch::RowRecords {
       }
     }
   }
-  void AfterDepth(ChangeRows&, const std::vector<Node>&, const std::vector<double>&, size_t) const {}
+  void AfterDepth(ChangeRows&, const LargeVector<Node>&, const LargeVector<double>&, size_t) const {}
 };
 
 bool ExactSearch::SearchByTotals(BestRecord& best, uint64_t limit, const DepthProgress& progress) const {
@@ -2291,7 +2299,7 @@ class Part {
       return;
     }
   }
-  const std::vector<PartNode>& Nodes() const { return _nodes; }
+  const LargeVector<PartNode>& Nodes() const { return _nodes; }
 
  private:
   static constexpr uint32_t kEmpty = ~uint32_t{0};
@@ -2310,8 +2318,8 @@ class Part {
     }
   }
 
-  std::vector<PartNode> _nodes;
-  std::vector<uint32_t> _slots;
+  LargeVector<PartNode> _nodes;
+  LargeVector<uint32_t> _slots;
 };
 
 // Where the hit EP or the expertise EP is linear in the total: between
@@ -2419,7 +2427,7 @@ class RangeMost {
 // kept by hit, and each first node takes the most over its range of hit.
 // O((f + l) log l) for each of up to six pieces. REQUIRES: both parts
 // hold a node; every sum exact (see ExactSearch::JoinsParts).
-std::optional<CombinationIndex> JoinedIndex(const std::vector<PartNode>& first, const std::vector<PartNode>& last,
+std::optional<CombinationIndex> JoinedIndex(const LargeVector<PartNode>& first, const LargeVector<PartNode>& last,
                                             const CapRooms& rooms, const ScoreParams& params) {
   // The last part's places by hit; both parts in order of expertise, with
   // what the pairing reads of them side by side.
@@ -2448,7 +2456,7 @@ std::optional<CombinationIndex> JoinedIndex(const std::vector<PartNode>& first, 
     double linear, hit, exp;
     uint32_t id, place;
   };
-  const auto by_exp = [&place](const std::vector<PartNode>& nodes) {
+  const auto by_exp = [&place](const LargeVector<PartNode>& nodes) {
     std::vector<Sums> sums;
     sums.reserve(nodes.size());
     for (uint32_t id = 0; id < nodes.size(); ++id) {
