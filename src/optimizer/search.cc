@@ -97,12 +97,13 @@ SearchBudget BeforeKernelBudget(const SearchSpace& space) {
 // Over the full lists where weights tie stats whose sums round, after
 // 4,096 bounds (an 8,192nd): there the descent meets tied plans one by
 // one, and the search by totals from the record of a few thousand bounds
-// ended about as soon as from the best record (from a 64th, subtlety_preraid
-// vector 121 took 21.7 ms, 7.6 with it; the sweep's tied inputs over
-// 0.5 ms a quarter less time in all), though where the dives of the
-// search by totals meet no record near the best it takes longer
-// (assassination_phase4 vector 100: 84 ms to 115, its dives 20 EP below
-// the best until its 12th depth, where the descent's 7 ms had met it).
+// ends about as soon as from the best record (the sweep's tied inputs
+// over 0.5 ms took a quarter less time in all). Its start is the polished
+// dive (see ExactSearch::PolishedDive), without which assassination_phase4
+// vector 100 took 115 ms instead of 84, its dives 20 EP below the best
+// until its 12th depth; with it, against a 64th: 59 ms instead of 66,
+// subtlety_preraid vector 48 65 instead of 77, vector 121 8.1 instead of
+// 15.9, combat_preraid vector 100 9.0 instead of 21.9.
 //
 // Neither stalls on more than one worker. The search by totals has one
 // thread and the descent as many as it is given, which then proves its
