@@ -183,7 +183,8 @@ class ExactSearch final : public SearchEngine {
   // weights tie stats whose sums round, the search by totals is cut by the
   // record it starts from, which its own dives along the best bounds can
   // leave far below the best (assassination_phase4 vector 100, full: 20 EP
-  // below until its 12th depth, 108 ms; 67 from the polished dive).
+  // below until its 12th depth, where the polished dive starts 0.2 below;
+  // the search took 108 ms instead of 67 at its making).
   BestRecord PolishedDive() const;
 
   // The same record as searching every unit, by the items in turn rather
