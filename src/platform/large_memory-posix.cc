@@ -16,6 +16,8 @@ uintptr_t RoundUp(uintptr_t value) { return (value + kHugePage - 1) & ~(kHugePag
 }  // namespace
 
 void* AllocateLarge(size_t bytes) {
+  // No mapping that large could be made, and the sums below would wrap.
+  if (bytes > SIZE_MAX / 2) throw std::bad_alloc();
   const uintptr_t size = RoundUp(bytes);
   // A huge page more than needed, so that a run of them starts within it:
   // a huge page covers only a whole aligned 2 MiB.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -25,6 +26,14 @@ TEST(LargeMemoryTest, BlockHoldsEveryByteAskedFor) {
     EXPECT_EQ(block[bytes - 1], 0x5a);
     platform::FreeLarge(block, bytes);
   }
+}
+
+// A size no block can have is refused, not wrapped round to a small one.
+TEST(LargeMemoryTest, SizeBeyondAnyBlockIsRefused) {
+  EXPECT_THROW(platform::AllocateLarge(SIZE_MAX - 1), std::bad_alloc);
+  // A count whose bytes wrap round to the large size exactly.
+  const size_t wraps = SIZE_MAX / sizeof(uint64_t) + 1 + platform::kLargeBlock / sizeof(uint64_t);
+  EXPECT_THROW(platform::LargeAllocator<uint64_t>().allocate(wraps), std::bad_alloc);
 }
 
 // A vector grown from small blocks into large ones and past them keeps
