@@ -39,8 +39,8 @@ constexpr size_t kMemoFirstSlots = 64;
 // The first made-up record of the search by totals lies this part of the
 // way from the root's bound down to the record it was given.
 constexpr double kTargetSteps = 16;
-// Pairs of choices the polish of a dive (see PolishedDive) weighs at most:
-// some milliseconds.
+// Pairs of choices the polish of a dive (see PolishedDive) weighs at most,
+// and half of the choices and pairs it weighs in all: some milliseconds.
 constexpr uint64_t kPolishWork = uint64_t{1} << 22;
 // Work counted by a worker before it adds it to the shared counts.
 constexpr uint64_t kWorkBatch = 1024;
@@ -1358,11 +1358,12 @@ void ExactSearch::Polish(std::vector<uint32_t>& picked) const {
     size_t item;
     uint32_t choice;
   };
-  // Pairs are weighed within kPolishWork in all, single items always; each
-  // change raises the EP, and the count only guards against the roundings
-  // of the running sums.
+  // Pairs are weighed within kPolishWork in all, single items until twice
+  // that, so that no equipment makes the polish long; each change raises
+  // the EP, and the count of passes only guards against the roundings of
+  // the running sums.
   uint64_t work = 0;
-  for (size_t pass = 0; pass < 4 * n; ++pass) {
+  for (size_t pass = 0; pass < 4 * n && work < 2 * kPolishWork; ++pass) {
     double best_ep = ExactEp(linear, hit, exp);
     std::optional<Move> first, second;
     for (size_t i = 0; i < n; ++i) {
@@ -1373,6 +1374,7 @@ void ExactSearch::Polish(std::vector<uint32_t>& picked) const {
         const double l = linear - was_i.linear + at_i[a].linear, h = hit - was_i.hit + at_i[a].hit,
                      x = exp - was_i.exp + at_i[a].exp;
         const double single = ExactEp(l, h, x);
+        ++work;
         if (single > best_ep) best_ep = single, first = Move{i, a}, second.reset();
         for (size_t j = i + 1; j < n && work < kPolishWork; ++j) {
           const std::vector<Choice>& at_j = items[j].choices;

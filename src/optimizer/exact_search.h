@@ -179,7 +179,7 @@ class ExactSearch final : public SearchEngine {
   BestRecord Dive() const;
   // The better of the dive and its leaf polished: while one or two items
   // chosen otherwise raise the exact EP, the change that raises it most (at
-  // most four times the item count, pairs within some milliseconds). Where
+  // most four times the item count, within some milliseconds in all). Where
   // weights tie stats whose sums round, the search by totals is cut by the
   // record it starts from, which its own dives along the best bounds can
   // leave far below the best (assassination_phase4 vector 100, full: 20 EP
